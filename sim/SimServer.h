@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/base/Result.h"
-#include "platform/capture/UniqueFd.h"
+#include "platform/files/UniqueFd.h"
 #include "sim/CommandHandler.h"
 
 namespace quorvane::sim {

@@ -1,7 +1,8 @@
 #include "common/keydb/Catalogue.h"
 
-#include "common/keydb/FileWriting.h"
 #include "platform/base/Utf16.h"
+#include "platform/files/BoundedRead.h"
+#include "platform/files/DurableWrite.h"
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlNode.h"
 
@@ -52,7 +53,7 @@ platform::Result<CProgramGroup> ParseCatalogue(std::string_view bytes) {
 }
 
 platform::Result<CProgramGroup> LoadCatalogue(const std::string& path) {
-  auto bytes = xml::ReadWholeFile(path, kMaxCatalogueBytes);
+  auto bytes = platform::files::ReadRegularFile(path, kMaxCatalogueBytes);
   if (!bytes) return bytes.error();
   auto catalogue = ParseCatalogue(*bytes);
   if (!catalogue) return platform::MakeError(path + ": " + catalogue.error().message);
@@ -88,7 +89,9 @@ platform::Status SaveCatalogue(const CProgramGroup& catalogue, const std::string
   if (path.empty()) return platform::MakeError("no catalogue path");
   auto bytes = SerializeCatalogue(catalogue);
   if (!bytes) return bytes.error();
-  return ReplaceFile(path, *bytes);
+  platform::files::DurableWriteOptions options;
+  options.keepMode = true;
+  return platform::files::WriteFileDurably(path, *bytes, options);
 }
 
 }  // namespace quorvane::keydb

@@ -1,15 +1,13 @@
 #include "common/keydb/KeyFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
 
-#include "common/keydb/FileWriting.h"
+#include "platform/files/DurableWrite.h"
 
 namespace quorvane::keydb {
 
@@ -19,23 +17,15 @@ KeyFileWrite WriteKeyFile(const std::string& path, const CRemoteKeyList& list) {
   (void)SerializeKeyList(archive, copy);  // storing into memory cannot fail
 
   KeyFileWrite result;
-  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644));
-  if (!fd) {
-    result.message = "cannot create " + path + ": " + std::strerror(errno);
-    return result;
-  }
-  // A device or pipe is no key file, and must never be removed after a
-  // failed write. (O_NONBLOCK keeps a pipe without reader from blocking the
-  // open; it changes nothing for a regular file.)
+  // A device, pipe or folder at the name is no key file and stays as it is.
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
     result.message = path + " is not a regular file";
     return result;
   }
-  platform::Status written = WriteAllAndClose(fd, archive.stored(), path);
-  if (!written) {
-    ::unlink(path.c_str());
-    result.outcome = KeyFileWriteOutcome::WriteFailed;
+  platform::files::DurableWriteOptions options;
+  options.keepMode = true;
+  if (platform::Status written = platform::files::WriteFileDurably(path, archive.stored(), options); !written) {
     result.message = written.error().message;
     return result;
   }

@@ -13,8 +13,7 @@
 namespace quorvane::keydb {
 
 enum class KeyFileWriteOutcome {
-  NotCreated,   // the file could not be created (or is not a regular file); nothing changed
-  WriteFailed,  // the file was created but writing failed; the partial file was deleted
+  NotCreated,  // the file could not be written (or is not a regular file); it is as it was
   Written,
 };
 
@@ -23,8 +22,8 @@ struct KeyFileWrite {
   std::string message;  // why it failed
 };
 
-// Creates or truncates `path` and writes the list in the key file format,
-// flushed to the disk before reporting Written.
+// Writes the list in the key file format to `path` through the durable
+// writer: a failure leaves any earlier file whole.
 KeyFileWrite WriteKeyFile(const std::string& path, const CRemoteKeyList& list);
 
 // Reads the records of a key file. An error when the file cannot be opened;

@@ -36,10 +36,6 @@ LearnedKeySave SaveLearnedKeys(std::string_view databaseFolder, std::string_view
       result.outcome = LearnedKeySaveOutcome::KeyFileNotCreated;
       result.message = written.message;
       return result;
-    case KeyFileWriteOutcome::WriteFailed:
-      result.outcome = LearnedKeySaveOutcome::KeyFileWriteFailed;
-      result.message = written.message;
-      break;
     case KeyFileWriteOutcome::Written:
       result.outcome = LearnedKeySaveOutcome::Saved;
       break;

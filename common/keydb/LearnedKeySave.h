@@ -19,15 +19,16 @@ struct LearnedKeySaveTexts {
 
 enum class LearnedKeySaveOutcome {
   NoCatalogue,         // the catalogue is missing, unreadable or has no brand: nothing saved
-  KeyFileNotCreated,   // the catalogue may have gained the entry; the keys stay in the list
-  KeyFileWriteFailed,  // the partial key file was deleted; the list was emptied
+  // The key file could not be written and is as it was; the catalogue may
+  // have gained the entry; the keys stay in the list.
+  KeyFileNotCreated,
   Saved,
 };
 
 struct LearnedKeySave {
   LearnedKeySaveOutcome outcome = LearnedKeySaveOutcome::NoCatalogue;
   // Full path of the key file, the device's `ModelFile`; set once the file
-  // was created (Saved and KeyFileWriteFailed).
+  // was written (Saved).
   std::string modelFile;
   std::string message;           // why the outcome is not Saved
   std::string catalogueMessage;  // why rewriting the catalogue failed; the save goes on regardless

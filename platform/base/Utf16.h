@@ -23,6 +23,10 @@ bool DecodeUtf8(std::string_view text, std::size_t& i, char32_t& cp);
 // Strict validation, for input that must be refused rather than repaired.
 bool IsValidUtf8(std::string_view text);
 
+// Text in the Western Windows code page (1252) as UTF-8. The five bytes the
+// code page leaves undefined keep their Latin-1 (C1 control) meaning.
+std::string Cp1252ToUtf8(std::string_view bytes);
+
 // Case folding used for registry and INI names: ASCII letters plus the
 // Latin-1 and other BMP letters that have a simple lower-case mapping.
 std::string FoldCase(std::string_view utf8);

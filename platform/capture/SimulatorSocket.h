@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/base/Result.h"
-#include "platform/capture/UniqueFd.h"
+#include "platform/files/UniqueFd.h"
 
 namespace quorvane::platform {
 

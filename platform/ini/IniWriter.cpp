@@ -1,12 +1,8 @@
 #include "platform/ini/IniWriter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string_view>
+
+#include "platform/files/DurableWrite.h"
 
 namespace quorvane::platform {
 namespace {
@@ -38,18 +34,6 @@ Status CheckSection(const IniSection& section) {
   return Status::Ok();
 }
 
-Status WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return MakeError(std::strerror(errno));
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return Status::Ok();
-}
-
 }  // namespace
 
 Status WriteIniFile(const std::string& path, const std::vector<IniSection>& sections) {
@@ -60,22 +44,7 @@ Status WriteIniFile(const std::string& path, const std::vector<IniSection>& sect
     for (const auto& [key, text] : section.entries) content += key + '=' + text + '\n';
   }
 
-  const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return MakeError("cannot create " + temporary + ": " + std::strerror(errno));
-  Status written = WriteAll(fd, content);
-  if (written && ::fsync(fd) != 0) written = MakeError(std::strerror(errno));
-  if (::close(fd) != 0 && written) written = MakeError(std::strerror(errno));
-  if (!written) {
-    ::unlink(temporary.c_str());
-    return MakeError("cannot write " + temporary + ": " + written.error().message);
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
-    ::unlink(temporary.c_str());
-    return MakeError("cannot replace " + path + ": " + reason);
-  }
-  return Status::Ok();
+  return files::WriteFileDurably(path, content);
 }
 
 }  // namespace quorvane::platform

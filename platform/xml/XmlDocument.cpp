@@ -1,8 +1,5 @@
 #include "platform/xml/XmlDocument.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <libxml/globals.h>
 #include <libxml/parser.h>
@@ -16,27 +13,14 @@
 #include <memory>
 #include <utility>
 
+#include "platform/files/BoundedRead.h"
+#include "platform/files/DurableWrite.h"
 #include "platform/xml/XmlErrors.h"
 
 namespace quorvane::platform::xml {
 namespace {
 
-std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 // Entity declarations (internal or external, general or parameter) are
 // how documents pull in other files or blow up by expansion; none of the
@@ -212,7 +196,7 @@ Result<Document> Document::Parse(std::string_view bytes, const ParseOptions& opt
 }
 
 Result<Document> Document::ParseFile(const std::string& path, const ParseOptions& options) {
-  Result<std::string> bytes = ReadWholeFile(path, options.maxBytes);
+  Result<std::string> bytes = files::ReadRegularFile(path, options.maxBytes);
   if (!bytes) return bytes.error();
   return Parse(*bytes, options, path);
 }
@@ -261,45 +245,9 @@ Status Document::SaveToFile(const std::string& path, const SaveFormat& format) c
 }
 
 Status WriteFileDurably(const std::string& path, std::string_view bytes, unsigned mode) {
-  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode)));
-  if (fd.get() < 0) return MakeError(Errno("cannot create " + path));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return MakeError(Errno("cannot write " + path));
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd.get()) != 0) return MakeError(Errno("cannot flush " + path));
-  if (::close(fd.release()) != 0) return MakeError(Errno("cannot close " + path));
-  return Status::Ok();
-}
-
-Result<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return MakeError(Errno("cannot open " + path));
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return MakeError(Errno("cannot read " + path));
-  if (!S_ISREG(info.st_mode)) return MakeError(path + ": not a regular file");
-  if (static_cast<std::size_t>(info.st_size) > maxBytes) {
-    return MakeError(path + ": file is larger than " + std::to_string(maxBytes) + " bytes");
-  }
-  std::string content;
-  content.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return MakeError(Errno("cannot read " + path));
-    }
-    if (n == 0) break;
-    content.append(buffer, static_cast<std::size_t>(n));
-    if (content.size() > maxBytes) return MakeError(path + ": file is larger than " + std::to_string(maxBytes) + " bytes");
-  }
-  return content;
+  files::DurableWriteOptions options;
+  options.mode = static_cast<mode_t>(mode);
+  return files::WriteFileDurably(path, bytes, options);
 }
 
 }  // namespace quorvane::platform::xml

@@ -62,10 +62,8 @@ class Document {
   Node CreateRoot(std::string_view name);
 
   Result<std::string> Serialize(const SaveFormat& format = {}) const;
-  // Writes the serialised document to `path`, replacing its content, and
-  // flushes it to the disk (fsync) before reporting success. A failure may
-  // leave a partial file at `path`; callers that must never lose the old
-  // content save to a side file and rename it.
+  // Writes the serialised document to `path` through the durable writer:
+  // a failure leaves the old content.
   Status SaveToFile(const std::string& path, const SaveFormat& format = {}) const;
 
   _xmlDoc* raw() const { return doc_; }
@@ -77,11 +75,7 @@ class Document {
   _xmlDoc* doc_ = nullptr;
 };
 
-// Writes `bytes` to `path` (created with `mode` when missing, truncated
-// otherwise) and fsyncs it; every short write and error is reported.
+// The suite's durable writer (platform/files) with an exact mode.
 Status WriteFileDurably(const std::string& path, std::string_view bytes, unsigned mode = 0644);
-
-// Reads a whole regular file, refusing one larger than `maxBytes`.
-Result<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes);
 
 }  // namespace quorvane::platform::xml

@@ -38,7 +38,7 @@ ScheduleMonitor::ScheduleMonitor(SERVICE::WindowPoster& window, std::string path
     : TeskThread(ClockOf(options), options.is64BitSystem),
       window_(window),
       log_(LogOf(options)),
-      file_(std::move(path)),
+      file_(std::move(path), options.owner),
       registry_(RegistryOf(options)) {
   log_.Printf("[Wakeward][ScheduleMonitor][ScheduleMonitor] ** %s", file_.Path().c_str());
   LoadSchedules();

@@ -40,6 +40,9 @@ struct MonitorOptions {
   // locations from the environment when empty.
   std::optional<quorvane::platform::RegistryLocations> registry;
   bool is64BitSystem = false;
+  // The account whose schedule file it is, when the process is another
+  // (a service running as root): the file is touched as that account.
+  std::optional<quorvane::platform::files::Account> owner;
 };
 
 // Where the capture application of the wake-up record is registered.

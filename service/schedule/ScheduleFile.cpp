@@ -1,62 +1,31 @@
 #include "service/schedule/ScheduleFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 
+#include "platform/files/DurableWrite.h"
 #include "platform/xml/XmlDocument.h"
 
 namespace TESKTV::SCHEDULE {
 
 namespace platform = quorvane::platform;
 namespace xml = quorvane::platform::xml;
+namespace files = quorvane::platform::files;
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr unsigned kFileMode = 0644;
+constexpr mode_t kFileMode = 0644;
+constexpr mode_t kFolderMode = 0755;
 
 std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-// After a rename the new directory entry is durable only once the folder
-// itself is flushed.
-void SyncFolderOf(const std::string& path) {
-  const std::string folder = fs::path(path).parent_path().empty() ? "." : fs::path(path).parent_path().string();
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  (void)::fsync(fd);
-  ::close(fd);
-}
+const files::Account* OwnerOf(const std::optional<files::Account>& owner) { return owner ? &*owner : nullptr; }
 
-// The replacement keeps the mode and, for root, the owner of the file it
-// replaces, so that a service running as root leaves the user's file the
-// user's.
-void TakeOverAttributes(const std::string& from, const std::string& to) {
-  struct stat info {};
-  if (::stat(from.c_str(), &info) != 0) return;
-  (void)::chmod(to.c_str(), info.st_mode & 07777);
-  if (::geteuid() == 0) (void)::chown(to.c_str(), info.st_uid, info.st_gid);
-}
-
-platform::Status ReplaceDurably(const std::string& path, const std::string& back, std::string_view bytes) {
-  if (platform::Status written = xml::WriteFileDurably(back, bytes, kFileMode); !written) {
-    ::unlink(back.c_str());
-    return written;
-  }
-  TakeOverAttributes(path, back);
-  if (::rename(back.c_str(), path.c_str()) != 0) {
-    const platform::Error error{Errno("cannot rename " + back + " to " + path)};
-    ::unlink(back.c_str());
-    return error;
-  }
-  SyncFolderOf(path);
-  return platform::Status::Ok();
-}
+std::string BackName(const std::string& path) { return fs::path(path).filename().string() + "back"; }
 
 template <class Container, class Pointer>
 std::vector<const ScheduleProgram*> Pointers(const Container& records, Pointer pointer) {
@@ -68,9 +37,12 @@ std::vector<const ScheduleProgram*> Pointers(const Container& records, Pointer p
 
 }  // namespace
 
-ScheduleFile::ScheduleFile(std::string path) : path_(std::move(path)) {}
+ScheduleFile::ScheduleFile(std::string path, std::optional<files::Account> owner)
+    : path_(std::move(path)), owner_(std::move(owner)) {}
 
 platform::Result<ScheduleFileContents> ScheduleFile::Load() const {
+  const files::ActingAs actingAs(OwnerOf(owner_));
+  if (!actingAs.status()) return actingAs.status().error();
   platform::Result<xml::Document> document = xml::Document::ParseFile(path_);
   if (!document) return document.error();
   const xml::Node root = document->Root();
@@ -105,7 +77,13 @@ platform::Result<std::string> ScheduleFile::Format(std::span<const ScheduleProgr
 platform::Status ScheduleFile::Save(std::span<const ScheduleProgram* const> records) const {
   platform::Result<std::string> bytes = Format(records);
   if (!bytes) return bytes.error();
-  return ReplaceDurably(path_, BackPath(), *bytes);
+  const files::ActingAs actingAs(OwnerOf(owner_));
+  if (!actingAs.status()) return actingAs.status();
+  files::DurableWriteOptions options;
+  options.mode = kFileMode;
+  options.keepMode = true;
+  options.sideName = BackName(path_);
+  return files::WriteFileDurably(path_, *bytes, options);
 }
 
 platform::Status ScheduleFile::Save(const std::vector<ScheduleProgram>& records) const {
@@ -118,41 +96,30 @@ platform::Status ScheduleFile::Save(const std::vector<std::unique_ptr<SchedulePr
   return Save(std::span<const ScheduleProgram* const>(list));
 }
 
-platform::Status CheckScheduleXML(const std::string& path) {
+platform::Status CheckScheduleXML(const std::string& path, const std::optional<files::Account>& owner) {
+  const files::ActingAs actingAs(OwnerOf(owner));
+  if (!actingAs.status()) return actingAs.status();
   struct stat info {};
   if (::lstat(path.c_str(), &info) == 0) return platform::Status::Ok();
   if (errno != ENOENT) return platform::MakeError(Errno("cannot look at " + path));
 
-  // Folders from the nearest existing one down to the file's own.
+  // Folders from the nearest existing one down to the file's own; as the
+  // owner, only where the owner may create them.
   std::vector<fs::path> missing;
-  fs::path folder = fs::path(path).parent_path();
-  struct stat existing {};
-  while (!folder.empty() && ::stat(folder.c_str(), &existing) != 0) {
+  for (fs::path folder = fs::path(path).parent_path(); !folder.empty() && ::lstat(folder.c_str(), &info) != 0;
+       folder = folder.parent_path()) {
     missing.push_back(folder);
-    folder = folder.parent_path();
   }
-  if (folder.empty() && ::stat(".", &existing) != 0) return platform::MakeError(Errno("cannot look at ."));
-  const bool handOver = ::geteuid() == 0 && existing.st_uid != 0;
   for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    if (::mkdir(it->c_str(), 0755) != 0 && errno != EEXIST) {
+    if (::mkdir(it->c_str(), kFolderMode) != 0 && errno != EEXIST) {
       return platform::MakeError(Errno("cannot create folder " + it->string()));
     }
-    if (handOver) (void)::chown(it->c_str(), existing.st_uid, existing.st_gid);
   }
-
-  const std::string back = path + "back";
-  if (platform::Status written = xml::WriteFileDurably(back, kEmptyScheduleFile, kFileMode); !written) {
-    ::unlink(back.c_str());
-    return written;
-  }
-  if (handOver) (void)::chown(back.c_str(), existing.st_uid, existing.st_gid);
-  if (::rename(back.c_str(), path.c_str()) != 0) {
-    const platform::Error error{Errno("cannot create " + path)};
-    ::unlink(back.c_str());
-    return error;
-  }
-  SyncFolderOf(path);
-  return platform::Status::Ok();
+  files::DurableWriteOptions options;
+  options.mode = kFileMode;
+  options.sideName = BackName(path);
+  options.onlyWhenMissing = true;
+  return files::WriteFileDurably(path, kEmptyScheduleFile, options);
 }
 
 }  // namespace TESKTV::SCHEDULE

@@ -4,13 +4,20 @@
 // the "back" file beside it (the name followed by "back"), flushed to the
 // disk, and only then renamed over the schedule file in one step. When the
 // back file cannot be written, the schedule file stays as it was.
+//
+// The file lives in its owner's folders. A service running as root reads
+// and writes it as the owner (platform/files ActingAs), so a link the owner
+// planted there is followed with the owner's rights only, and what is
+// created belongs to the owner without any change of owner by path.
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/base/Result.h"
+#include "platform/files/AccountIdentity.h"
 #include "service/schedule/ScheduleProgram.h"
 
 namespace TESKTV::SCHEDULE {
@@ -25,7 +32,8 @@ struct ScheduleFileContents {
 
 class ScheduleFile {
  public:
-  explicit ScheduleFile(std::string path);
+  // `owner`: the account whose file it is; none for the process's own.
+  explicit ScheduleFile(std::string path, std::optional<quorvane::platform::files::Account> owner = std::nullopt);
 
   const std::string& Path() const { return path_; }
   std::string BackPath() const { return path_ + "back"; }
@@ -44,6 +52,7 @@ class ScheduleFile {
 
  private:
   std::string path_;
+  std::optional<quorvane::platform::files::Account> owner_;
 };
 
 // The content of a fresh schedule file: the declaration, then an empty
@@ -52,9 +61,9 @@ inline constexpr std::string_view kEmptyScheduleFile =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<schedules>\n</schedules>\n";
 
 // When nothing exists at `path`, creates the missing folders and a fresh
-// schedule file there; anything already there is left alone. Run as root
-// in a user's folder, what it creates belongs to the owner of the nearest
-// folder that already existed.
-quorvane::platform::Status CheckScheduleXML(const std::string& path);
+// schedule file there; anything already there is left alone. With an
+// owner, everything is done as the owner.
+quorvane::platform::Status CheckScheduleXML(const std::string& path,
+                                           const std::optional<quorvane::platform::files::Account>& owner = std::nullopt);
 
 }  // namespace TESKTV::SCHEDULE

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "platform/files/AccountIdentity.h"
 #include "platform/paths/UserFolders.h"
 #include "service/monitor/ScheduleErrors.h"
 #include "service/schedule/ScheduleFile.h"
@@ -84,7 +85,19 @@ bool CScheduleWnd::LoadScheduleProgram() {
       "[Wakeward][CScheduleWnd][LoadScheduleProgram] GetLogonUserName succeed. path = %s; token= 0x%x; szUser= %s",
       folder.c_str(), static_cast<unsigned>(user->uid), name.c_str());
   const std::string path = folder + name + ".xml";
-  if (platform::Status checked = SCHEDULE::CheckScheduleXML(path); !checked) {
+  // Root touches the user's files as the user, never as itself.
+  std::optional<platform::files::Account> owner;
+  if (platform::files::NeedsIdentitySwitch(user->uid)) {
+    platform::Result<platform::files::Account> account = platform::files::AccountOf(user->uid);
+    if (!account) {
+      log_.Printf("[Wakeward][CScheduleWnd][LoadScheduleProgram] %s, PostMessage to reload.",
+                  account.error().message.c_str());
+      PostReload();
+      return true;
+    }
+    owner = std::move(*account);
+  }
+  if (platform::Status checked = SCHEDULE::CheckScheduleXML(path, owner); !checked) {
     log_.Printf("[Wakeward][CScheduleWnd][LoadScheduleProgram] CheckScheduleXML: %s", checked.error().message.c_str());
   }
   monitor_.reset();
@@ -94,6 +107,7 @@ bool CScheduleWnd::LoadScheduleProgram() {
   options.log = &log_;
   options.registry = registry_;
   options.is64BitSystem = is64BitSystem_;
+  options.owner = std::move(owner);
   monitor_ = std::make_unique<ScheduleMonitor>(poster_, path, options);
   monitor_->StartMonitor();
   loadedUser_ = user->uid;

@@ -44,7 +44,7 @@ TEST_F(IniWriterTest, RefusesWhatCouldNotBeReadBack) {
 TEST_F(IniWriterTest, ReportsAnUnwritableFolder) {
   const auto status = WriteIniFile(Path("no/such/folder/x.ini"), {{"S", {{"K", "v"}}}});
   ASSERT_FALSE(status);
-  EXPECT_NE(status.error().message.find("cannot create"), std::string::npos);
+  EXPECT_NE(status.error().message.find("no/such/folder"), std::string::npos);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/base/Utf16.h"
 #include "platform/clock/LocalTime.h"
 #include "service/messages/ServiceMessages.h"
+#include "service/monitor/ScheduleConflict.h"
 #include "service/monitor/ScheduleErrors.h"
 #include "service/monitor/ScheduleRules.h"
 
@@ -82,7 +83,7 @@ void ScheduleMonitor::LoadSchedules() {
   list_.reserve(contents->records.size());
   for (ScheduleProgram& record : contents->records) {
     // A record that fails validation is marked enabled, so that clients see
-    // it with its error.
+    // it with its error; the monitor never starts it (IsRunnable).
     if (!Validate(record, now)) record.SetEnable(1);
     list_.push_back(std::make_shared<const ScheduleProgram>(std::move(record)));
     log_.Printf("[Wakeward][ScheduleMonitor][LoadSchedules] *nErr = %s", list_.back()->GetID().c_str());
@@ -139,9 +140,10 @@ std::optional<std::string> ScheduleMonitor::FindBlocking(const ScheduleProgram& 
   const std::string_view conflict = ErrorWord(ScheduleError::kConflict);
   std::optional<std::string> blocked;
   bool marked = false;
+  ConflictCheck check(record, now);
   for (ScheduleRecord& existing : list_) {
     if (skipSameId && existing->GetID() == record.GetID()) continue;
-    if (!CheckConflict(*existing, record, now)) continue;
+    if (!check.Conflicts(*existing)) continue;
     if (existing->GetError() != conflict) {
       auto copy = std::make_shared<ScheduleProgram>(*existing);
       copy->SetError(std::string(conflict));

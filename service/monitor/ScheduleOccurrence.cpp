@@ -1,8 +1,8 @@
 #include "service/monitor/ScheduleOccurrence.h"
 
-#include <chrono>
-
 #include "platform/clock/LocalTime.h"
+#include "service/monitor/LocalDays.h"
+#include "service/monitor/ScheduleRules.h"
 
 namespace TESKTV::SCHEDULE {
 
@@ -12,14 +12,9 @@ namespace {
 
 constexpr std::int64_t kDueNowSeconds = 30;
 constexpr std::int64_t kDueSoonSeconds = 60;
-
-// The local calendar date `days` after the date of `local`.
-std::chrono::year_month_day DateAfter(const platform::LocalDateTime& local, int days) {
-  using namespace std::chrono;
-  const year_month_day today{year{local.year}, month{static_cast<unsigned>(local.month)},
-                             day{static_cast<unsigned>(local.day)}};
-  return year_month_day{sys_days{today} + std::chrono::days{days}};
-}
+// A week and a day: enough for a WEEKLY schedule whose only day is today
+// and past, and for a day the local calendar skips.
+constexpr int kDaysLookedAhead = 8;
 
 }  // namespace
 
@@ -28,39 +23,32 @@ std::int64_t NextOccurrence(const ScheduleProgram& record, std::int64_t now, int
   if (interval != DAILY && interval != WEEKLY) return record.GetDTime();
 
   const platform::LocalDateTime start = platform::ToLocal(record.GetDTime());
-  const platform::LocalDateTime today = platform::ToLocal(now);
-  const int startOfDay = start.hour * 60 + start.minute;
-  const int nowOfDay = today.hour * 60 + today.minute;
-  const bool past = startOfDay < nowOfDay - graceMinutes;
-
-  int offset = past ? 1 : 0;
-  if (interval == WEEKLY) {
-    const int todayIndex = (today.weekday + 6) % 7;
-    const DayOfWeeks& days = record.GetDayOfWeeks();
-    const int first = offset;
-    for (int step = 0; step < 7; ++step) {
-      if (days[static_cast<std::size_t>((todayIndex + first + step) % 7)] != 0) {
-        offset = first + step;
-        break;
-      }
-    }
+  const platform::LocalDateTime local = platform::ToLocal(now);
+  const std::int64_t thisMinute = now - local.second;
+  const LocalDay today = LocalDayOf(now);
+  const DayOfWeeks& days = record.GetDayOfWeeks();
+  // A WEEKLY record without days runs on any day.
+  bool everyDay = interval == DAILY;
+  if (!everyDay) {
+    everyDay = true;
+    for (std::int32_t day : days) everyDay = everyDay && day == 0;
   }
 
-  const std::chrono::year_month_day date = DateAfter(today, offset);
-  platform::LocalDateTime next;
-  next.year = static_cast<int>(date.year());
-  next.month = static_cast<int>(static_cast<unsigned>(date.month()));
-  next.day = static_cast<int>(static_cast<unsigned>(date.day()));
-  next.hour = start.hour;
-  next.minute = start.minute;
-  next.second = 0;
-  return platform::FromLocal(next, platform::LocalTimeGap::kShiftForward).value_or(record.GetDTime());
+  for (int offset = 0; offset <= kDaysLookedAhead; ++offset) {
+    const LocalDay day = today + offset;
+    if (!everyDay && days[static_cast<std::size_t>(WeekDayOf(day))] == 0) continue;
+    const std::optional<std::int64_t> at = StartOnLocalDay(day, start.hour, start.minute);
+    if (!at) continue;
+    if (offset == 0 && *at + static_cast<std::int64_t>(graceMinutes) * 60 < thisMinute) continue;
+    return *at;
+  }
+  return record.GetDTime();
 }
 
 ScheduleList CollectDue(const ScheduleList& list, DueMode mode, std::int64_t now) {
   ScheduleList due;
   for (const ScheduleRecord& record : list) {
-    if (record->GetEnable() == 0) continue;
+    if (record->GetEnable() == 0 || !IsRunnable(*record)) continue;
     const std::int64_t next = NextOccurrence(*record, now, 1);
     const bool selected = mode == DueMode::kDueNow ? next <= now && next + kDueNowSeconds > now
                                                    : now < next && next <= now + kDueSoonSeconds;
@@ -72,7 +60,7 @@ ScheduleList CollectDue(const ScheduleList& list, DueMode mode, std::int64_t now
 std::int64_t NearestTime(const ScheduleList& list, std::int64_t now) {
   std::int64_t nearest = 0;
   for (const ScheduleRecord& record : list) {
-    if (record->GetEnable() == 0) continue;
+    if (record->GetEnable() == 0 || !IsRunnable(*record)) continue;
     const std::int64_t next = NextOccurrence(*record, now, 0);
     if (next > now && (nearest == 0 || next < nearest)) nearest = next;
   }

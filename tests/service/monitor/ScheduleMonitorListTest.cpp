@@ -23,6 +23,7 @@ using testing::WriteFile;
 
 constexpr DayOfWeeks kMonday{1, 0, 0, 0, 0, 0, 0};
 constexpr DayOfWeeks kSunday{0, 0, 0, 0, 0, 0, 1};
+constexpr DayOfWeeks kMondayTuesday{1, 1, 0, 0, 0, 0, 0};
 
 class ScheduleMonitorListTest : public ::testing::Test, private testing::BerlinTimePinned {
  protected:
@@ -179,6 +180,17 @@ TEST_F(ScheduleMonitorListTest, ConflictsBlockOnlyEnabledSchedulesOfTheSameDevic
       {"WEEKLY Sunday 23:30 then WEEKLY Monday 00:10",
        MakeSchedule("E", WEEKLY, at(6 * 24 + 23, 30), 60, kSunday), true,
        MakeSchedule("N", WEEKLY, at(7 * 24, 10), 10, kMonday), 7},
+      {"WEEKLY Mon+Tue 23:30 for an hour then WEEKLY Mon+Tue 00:10",
+       MakeSchedule("E", WEEKLY, at(23, 30), 60, kMondayTuesday), true,
+       MakeSchedule("N", WEEKLY, at(24, 10), 10, kMondayTuesday), 7},
+      {"ONCE Monday 23:30 for an hour then WEEKLY Mon+Tue 00:10", MakeSchedule("E", ONCE, at(7 * 24 + 23, 30), 60),
+       true, MakeSchedule("N", WEEKLY, at(24, 10), 10, kMondayTuesday), 7},
+      {"WEEKLY Mon+Tue 00:10 then ONCE Monday 23:30 for an hour",
+       MakeSchedule("E", WEEKLY, at(24, 10), 10, kMondayTuesday), true,
+       MakeSchedule("N", ONCE, at(7 * 24 + 23, 30), 60), 7},
+      {"ONCE 01:30 for an hour then ONCE 03:00 on the night the clock goes forward",
+       MakeSchedule("E", ONCE, Local(2027, 3, 28, 1, 30), 60), true,
+       MakeSchedule("N", ONCE, Local(2027, 3, 28, 3, 0), 10), 7},
       {"same times on another device", MakeSchedule("E", DAILY, at(20, 0), 60), true,
        MakeSchedule("N", DAILY, at(20, 30), 60, {}, "Satellite Box"), 0},
       {"same times, existing disabled", MakeSchedule("E", DAILY, at(20, 0), 60), false,
@@ -202,6 +214,40 @@ TEST_F(ScheduleMonitorListTest, ConflictsBlockOnlyEnabledSchedulesOfTheSameDevic
       EXPECT_EQ(monitor->FindSchedule("E").value()->GetError(), "ERROR_ID_6");
     }
   }
+}
+
+// Records that fail validation are shown enabled with their error, but
+// neither block a schedule nor take the conflict word; the same for a
+// record a status change stored with a length no recording can have.
+TEST_F(ScheduleMonitorListTest, RecordsThatAreNotRunnableAreShownButNeverBlock) {
+  const std::int64_t eight = Local(2026, 6, 1, 20, 0);
+  ScheduleProgram noDays = MakeSchedule("weekly", WEEKLY, eight, 60);
+  noDays.SetEnable(0);
+  ScheduleProgram unknown = MakeSchedule("unknown", 3, eight, 60);
+  unknown.SetEnable(0);
+  ASSERT_TRUE(ScheduleFile(folder_.ScheduleFile()).Save(std::vector<ScheduleProgram>{noDays, unknown}));
+  auto monitor = Open();
+  const std::pair<const char*, const char*> shown[] = {{"weekly", "ERROR_ID_8"}, {"unknown", "ERROR_ID_5"}};
+  for (const auto& [id, word] : shown) {
+    EXPECT_EQ(monitor->FindSchedule(id).value()->GetEnable(), 1) << id;
+    EXPECT_EQ(monitor->FindSchedule(id).value()->GetError(), word) << id;
+  }
+  EXPECT_EQ(monitor->NearestTime(), 0);
+
+  ScheduleProgram daily = MakeSchedule("daily", DAILY, eight + 30 * 60, 60);
+  EXPECT_EQ(monitor->AddSchedule(&daily), "");
+  for (const auto& [id, word] : shown) EXPECT_EQ(monitor->FindSchedule(id).value()->GetError(), word) << id;
+
+  ScheduleProgram huge = *monitor->FindSchedule("daily").value();
+  huge.SetTimeLen(2147483647);
+  ASSERT_EQ(monitor->ModifyStatus(&huge, false), "");
+  ScheduleProgram again = MakeSchedule("again", DAILY, eight + 30 * 60, 60);
+  EXPECT_EQ(monitor->AddSchedule(&again), "");
+  EXPECT_EQ(monitor->FindSchedule("daily").value()->GetError(), "Not Ready!!");
+  EXPECT_EQ(monitor->NearestTime(), eight + 30 * 60);
+  // An unknown interval is refused on the way in.
+  ScheduleProgram refused = MakeSchedule("refused", 3, eight + 3 * 3600, 60);
+  EXPECT_EQ(Code(monitor->AddSchedule(&refused)), 5);
 }
 
 TEST_F(ScheduleMonitorListTest, AnExpiredOnceScheduleNeverBlocks) {

@@ -153,6 +153,62 @@ TEST_F(ScheduleMonitorThreadTest, DisabledAndLongPastSchedulesAreNeverPosted) {
   EXPECT_TRUE(window_.Entries().empty());
 }
 
+// A DAILY 02:30 on the nights the clock changes (Europe/Berlin, 2027): in
+// spring 02:30 does not exist and the schedule starts at 03:30 summer time;
+// in autumn 02:30 happens twice and only the first one starts. The wake-up
+// time, the minute of preparation and the activation agree on that start.
+TEST_F(ScheduleMonitorThreadTest, OnTheNightsTheClockChangesTheScheduleStartsOnceAtItsWakeUpTime) {
+  struct Night {
+    const char* what;
+    std::int64_t from;
+    std::chrono::minutes length;
+    std::int64_t start;
+  };
+  // Each watched from before the start to past the last 02:30 the clock shows.
+  const Night nights[] = {
+      {"spring", Local(2027, 3, 28, 1, 50), 50min, Local(2027, 3, 28, 3, 30)},
+      {"autumn", Local(2027, 10, 31, 2, 20), 80min, Local(2027, 10, 31, 2, 30)},
+  };
+  Store({MakeSchedule("daily", DAILY, Local(2027, 1, 4, 2, 30), 30)});
+  for (const Night& night : nights) {
+    SCOPED_TRACE(night.what);
+    window_.Clear();
+    clock_.SetWall(WallAt(night.from));
+    auto monitor = Open();
+    EXPECT_EQ(monitor->NearestTime(), night.start);
+    ASSERT_TRUE(monitor->StartMonitor());
+    clock_.Advance(night.length);
+    monitor.reset();
+
+    const auto activate = window_.Of(TESK_ACTIVE_SCHEDULE);
+    ASSERT_EQ(activate.size(), 1u);
+    EXPECT_EQ(SecondsAfter(activate.front(), night.start), 0.0);
+    const auto prepare = window_.Of(TESK_ACTIVE_AP);
+    ASSERT_FALSE(prepare.empty());
+    EXPECT_EQ(SecondsAfter(prepare.front(), night.start), -60.0);
+    for (const auto& entry : prepare) EXPECT_LT(SecondsAfter(entry, night.start), 0.0);
+  }
+}
+
+// Records that fail validation are loaded enabled, so that clients see
+// their error, but nothing starts them: a WEEKLY record without days, one
+// of an unknown interval, and one a status change gave a length no
+// recording can have.
+TEST_F(ScheduleMonitorThreadTest, RecordsThatAreNotRunnableAreNeverPreparedNorActivated) {
+  ScheduleProgram noDays = MakeSchedule("weekly", WEEKLY, start_, 30);
+  noDays.SetEnable(0);
+  Store({noDays, MakeSchedule("unknown", 3, start_, 30), MakeSchedule("daily", DAILY, Local(2026, 5, 4, 20, 0), 30)});
+  auto monitor = Open();
+  ASSERT_EQ(monitor->FindSchedule("weekly").value()->GetEnable(), 1);
+  ScheduleProgram huge = *monitor->FindSchedule("daily").value();
+  huge.SetTimeLen(2147483647);
+  ASSERT_EQ(monitor->ModifyStatus(&huge, false), "");
+  EXPECT_EQ(monitor->NearestTime(), 0);
+  ASSERT_TRUE(monitor->StartMonitor());
+  clock_.Advance(3min);
+  EXPECT_TRUE(window_.Entries().empty());
+}
+
 TEST_F(ScheduleMonitorThreadTest, TheThreadSeesEachChangeAtItsNextPass) {
   auto monitor = Open();
   ASSERT_TRUE(monitor->StartMonitor());

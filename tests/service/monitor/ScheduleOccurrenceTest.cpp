@@ -13,6 +13,7 @@ using testing::MakeSchedule;
 
 constexpr DayOfWeeks kMondayWednesday{1, 0, 1, 0, 0, 0, 0};
 constexpr DayOfWeeks kWednesday{0, 0, 1, 0, 0, 0, 0};
+constexpr DayOfWeeks kSunday{0, 0, 0, 0, 0, 0, 1};
 
 class ScheduleOccurrenceTest : public ::testing::Test {
  protected:
@@ -160,6 +161,52 @@ TEST_F(ScheduleOccurrenceTest, NearestTimeIsTheEarliestStartStrictlyAfterNow) {
   EXPECT_EQ(NearestTime(list, now) - 120 - now, 58 * 60);
   EXPECT_EQ(NearestTime({}, now), 0);
   EXPECT_EQ(NearestTime({list[0], list[1]}, now), 0);
+}
+
+// 28 March 2027 the clock goes from 02:00 winter time to 03:00 summer
+// time: 02:30 does not exist and a 02:30 schedule starts at 03:30. On
+// 31 October 2027 it goes back from 03:00 to 02:00: 02:30 happens twice and
+// only the first one starts. The wake-up time, the minute of preparation
+// and the start all follow that one start, second by second through each
+// night.
+TEST_F(ScheduleOccurrenceTest, OnTheDaysTheClockChangesOneStartIsWokenForPreparedAndDueOnce) {
+  struct Night {
+    const char* what;
+    std::int64_t from;
+    std::int64_t to;
+    std::int64_t start;
+  };
+  const Night nights[] = {
+      {"spring", Local(2027, 3, 27, 23, 0), Local(2027, 3, 28, 5, 0), Local(2027, 3, 28, 3, 30)},
+      {"autumn", Local(2027, 10, 30, 23, 0), Local(2027, 10, 31, 5, 0), Local(2027, 10, 31, 2, 30)},
+  };
+  const ScheduleRecord daily = Shared(MakeSchedule("daily", DAILY, Local(2027, 1, 4, 2, 30), 30));
+  const ScheduleRecord sunday = Shared(MakeSchedule("sunday", WEEKLY, Local(2027, 1, 3, 2, 30), 30, kSunday));
+  // 03:30 summer time is an hour and a half after 01:00 winter time; the
+  // autumn start is the 02:30 of summer time.
+  ASSERT_EQ(nights[0].start - Local(2027, 3, 28, 1, 0), 90 * 60);
+  ASSERT_TRUE(quorvane::platform::ToLocal(nights[1].start).dst);
+  for (const Night& night : nights) {
+    for (const ScheduleRecord& record : {daily, sunday}) {
+      const ScheduleList list = {record};
+      const std::string what = std::string(night.what) + " " + record->GetID();
+      EXPECT_EQ(NearestTime(list, night.from), night.start) << what << ": " << Describe(NearestTime(list, night.from));
+      std::int64_t dueNow = 0;
+      std::int64_t dueSoon = 0;
+      for (std::int64_t now = night.from; now < night.to; ++now) {
+        if (!CollectDue(list, DueMode::kDueNow, now).empty()) {
+          ++dueNow;
+          EXPECT_TRUE(now >= night.start && now < night.start + 30) << what << ": due at " << Describe(now);
+        }
+        if (!CollectDue(list, DueMode::kDueSoon, now).empty()) {
+          ++dueSoon;
+          EXPECT_TRUE(now >= night.start - 60 && now < night.start) << what << ": prepared at " << Describe(now);
+        }
+      }
+      EXPECT_EQ(dueNow, 30) << what;
+      EXPECT_EQ(dueSoon, 60) << what;
+    }
+  }
 }
 
 }  // namespace

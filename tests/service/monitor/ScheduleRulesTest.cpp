@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "service/monitor/ScheduleConflict.h"
 #include "service/monitor/ScheduleErrors.h"
 #include "tests/service/monitor/MonitorTestSupport.h"
 
@@ -14,7 +15,10 @@ using testing::MakeSchedule;
 constexpr DayOfWeeks kMonday{1, 0, 0, 0, 0, 0, 0};
 constexpr DayOfWeeks kTuesday{0, 1, 0, 0, 0, 0, 0};
 constexpr DayOfWeeks kWednesday{0, 0, 1, 0, 0, 0, 0};
+constexpr DayOfWeeks kSaturday{0, 0, 0, 0, 0, 1, 0};
 constexpr DayOfWeeks kSunday{0, 0, 0, 0, 0, 0, 1};
+constexpr DayOfWeeks kMondayTuesday{1, 1, 0, 0, 0, 0, 0};
+constexpr DayOfWeeks kEveryDay{1, 1, 1, 1, 1, 1, 1};
 
 class ScheduleRulesTest : public ::testing::Test, private testing::BerlinTimePinned {
  protected:
@@ -48,6 +52,8 @@ TEST_F(ScheduleRulesTest, ValidateAppliesTheRulesInOrder) {
       {"DAILY in the past is fine", "A", 0, DAILY, now - 86400, 30, {}, ""},
       {"WEEKLY without days", "A", 0, WEEKLY, now + 60, 30, {}, "ERROR_ID_8"},
       {"WEEKLY with a day", "A", 0, WEEKLY, now - 86400 * 30, 30, kSunday, ""},
+      {"an interval nothing can start", "A", 0, 3, now + 60, 30, {}, "ERROR_ID_5"},
+      {"a negative interval", "A", 0, -1, now + 60, 30, kSunday, "ERROR_ID_5"},
   };
   for (const Case& c : cases) {
     ScheduleProgram record = MakeSchedule(c.id, c.interval, c.start, c.length, c.days);
@@ -75,7 +81,7 @@ TEST_F(ScheduleRulesTest, ValidateGivesOnceAndDailyExactlyTheirStartDay) {
   EXPECT_EQ(weekly.GetDayOfWeeks(), kTuesday);
 }
 
-TEST_F(ScheduleRulesTest, DailyWindowsOverlapByTimeOfDay) {
+TEST_F(ScheduleRulesTest, DailyWindowsOverlapByTimeOfDayInAnOrdinaryWeek) {
   struct Case {
     const char* what;
     int pHour, pMinute, pLength;
@@ -100,23 +106,8 @@ TEST_F(ScheduleRulesTest, DailyWindowsOverlapByTimeOfDay) {
   for (const Case& c : cases) {
     const TimeWindow p{day + (c.pHour * 60 + c.pMinute) * 60, c.pLength};
     const TimeWindow q{day + (c.qHour * 60 + c.qMinute) * 60, c.qLength};
-    EXPECT_EQ(todOverlap(p, q), c.overlap) << c.what;
+    EXPECT_EQ(weekOverlap(p, kEveryDay, q, kEveryDay), c.overlap) << c.what;
   }
-}
-
-TEST_F(ScheduleRulesTest, AWindowOverTheDaylightSavingChangeEndsWhereTheClockShowsIt) {
-  // 2026-03-28 23:30 for three hours ends at 03:30 summer time on the 29th
-  // (two hours of winter time, the hour from 02:00 skipped).
-  const TimeWindow night{Local(2026, 3, 28, 23, 30), 180};
-  const TimeWindow early{Local(2026, 3, 27, 3, 0), 20};
-  EXPECT_TRUE(todOverlap(night, early));
-  EXPECT_TRUE(todOverlap(early, night));
-  // In October the clock goes back an hour: 23:30 plus four hours ends at
-  // 02:30 winter time, before a window at 03:00.
-  const TimeWindow autumn{Local(2026, 10, 24, 23, 30), 240};
-  const TimeWindow threeAm{Local(2026, 10, 23, 3, 0), 20};
-  EXPECT_FALSE(todOverlap(autumn, threeAm));
-  EXPECT_FALSE(todOverlap(threeAm, autumn));
 }
 
 TEST_F(ScheduleRulesTest, SpansAreHalfOpen) {
@@ -178,6 +169,134 @@ TEST_F(ScheduleRulesTest, AnExpiredOnceScheduleNeverConflicts) {
   EXPECT_FALSE(CheckConflict(past, daily, now_));
   // The new record being the past one does not matter the other way round.
   EXPECT_TRUE(CheckConflict(daily, past, now_));
+}
+
+// Two schedules conflict when their real recording intervals meet on some
+// day: the wall-clock start on each day a schedule runs, for its length in
+// real minutes. 28 March 2027 and 25 October 2026 are the Sundays the
+// clocks change in Berlin.
+TEST_F(ScheduleRulesTest, SchedulesConflictWhenTheirRealRecordingIntervalsMeet) {
+  struct Case {
+    const char* what;
+    ScheduleProgram p;
+    ScheduleProgram q;
+    bool conflict;
+  };
+  const Case cases[] = {
+      // Past midnight on days both run.
+      {"WEEKLY Mon+Tue 23:30/60 and WEEKLY Mon+Tue 00:10/10",
+       MakeSchedule("P", WEEKLY, Local(2026, 6, 1, 23, 30), 60, kMondayTuesday),
+       MakeSchedule("Q", WEEKLY, Local(2026, 6, 2, 0, 10), 10, kMondayTuesday), true},
+      {"ONCE Monday 23:30/60 and WEEKLY Mon+Tue 00:10/10", MakeSchedule("P", ONCE, Local(2026, 6, 8, 23, 30), 60),
+       MakeSchedule("Q", WEEKLY, Local(2026, 6, 2, 0, 10), 10, kMondayTuesday), true},
+      {"ONCE Monday 23:30/60 and WEEKLY Wednesday 00:10/10: the spill reaches Tuesday only",
+       MakeSchedule("P", ONCE, Local(2026, 6, 8, 23, 30), 60),
+       MakeSchedule("Q", WEEKLY, Local(2026, 6, 3, 0, 10), 10, kWednesday), false},
+      {"DAILY 23:30/60 and DAILY 00:15/10", MakeSchedule("P", DAILY, Local(2026, 6, 1, 23, 30), 60),
+       MakeSchedule("Q", DAILY, Local(2026, 6, 1, 0, 15), 10), true},
+      {"WEEKLY Sunday 23:30/60 and WEEKLY Monday 00:10/10",
+       MakeSchedule("P", WEEKLY, Local(2026, 6, 7, 23, 30), 60, kSunday),
+       MakeSchedule("Q", WEEKLY, Local(2026, 6, 8, 0, 10), 10, kMonday), true},
+      {"WEEKLY Sunday 23:30/60 and WEEKLY Tuesday 00:10/10",
+       MakeSchedule("P", WEEKLY, Local(2026, 6, 7, 23, 30), 60, kSunday),
+       MakeSchedule("Q", WEEKLY, Local(2026, 6, 9, 0, 10), 10, kTuesday), false},
+      // The night the clock goes forward: 01:30 plus an hour is 03:30.
+      {"ONCE 01:30/60 and ONCE 03:00/10 on 28 March 2027", MakeSchedule("P", ONCE, Local(2027, 3, 28, 1, 30), 60),
+       MakeSchedule("Q", ONCE, Local(2027, 3, 28, 3, 0), 10), true},
+      {"ONCE 01:30/60 and ONCE 03:30/10 on 28 March 2027 only touch",
+       MakeSchedule("P", ONCE, Local(2027, 3, 28, 1, 30), 60), MakeSchedule("Q", ONCE, Local(2027, 3, 28, 3, 30), 10),
+       false},
+      {"DAILY 23:30/180 and DAILY 03:00/20 meet on 28 March 2027 only",
+       MakeSchedule("P", DAILY, Local(2026, 6, 1, 23, 30), 180), MakeSchedule("Q", DAILY, Local(2026, 6, 1, 3, 0), 20),
+       true},
+      {"ONCE Saturday 27 March 2027 23:30/180 and WEEKLY Sunday 03:00/20",
+       MakeSchedule("P", ONCE, Local(2027, 3, 27, 23, 30), 180),
+       MakeSchedule("Q", WEEKLY, Local(2026, 6, 7, 3, 0), 20, kSunday), true},
+      // 02:30 does not exist on 28 March 2027: that day it starts at 03:30.
+      {"DAILY 02:30/30 and DAILY 03:30/10", MakeSchedule("P", DAILY, Local(2026, 6, 1, 2, 30), 30),
+       MakeSchedule("Q", DAILY, Local(2026, 6, 1, 3, 30), 10), true},
+      {"WEEKLY Sunday 02:30/30 and WEEKLY Sunday 03:30/10",
+       MakeSchedule("P", WEEKLY, Local(2026, 6, 7, 2, 30), 30, kSunday),
+       MakeSchedule("Q", WEEKLY, Local(2026, 6, 7, 3, 30), 10, kSunday), true},
+      {"WEEKLY Saturday 02:30/30 and WEEKLY Saturday 03:30/10: no Saturday changes the clock",
+       MakeSchedule("P", WEEKLY, Local(2026, 6, 6, 2, 30), 30, kSaturday),
+       MakeSchedule("Q", WEEKLY, Local(2026, 6, 6, 3, 30), 10, kSaturday), false},
+      {"DAILY 02:30/30 and ONCE 03:40/10 on 28 March 2027", MakeSchedule("P", DAILY, Local(2026, 6, 1, 2, 30), 30),
+       MakeSchedule("Q", ONCE, Local(2027, 3, 28, 3, 40), 10), true},
+      {"DAILY 02:30/30 and DAILY 03:00/30 only touch, also on both change days",
+       MakeSchedule("P", DAILY, Local(2026, 6, 1, 2, 30), 30), MakeSchedule("Q", DAILY, Local(2026, 6, 1, 3, 0), 30),
+       false},
+      // The night the clock goes back: 23:30 summer time plus four hours is
+      // 02:30 winter time, after the first 02:45 and before 03:00.
+      {"ONCE 24 October 2026 23:30/240 and ONCE 02:45/10 the next day",
+       MakeSchedule("P", ONCE, Local(2026, 10, 24, 23, 30), 240),
+       MakeSchedule("Q", ONCE, Local(2026, 10, 25, 2, 45), 10), true},
+      {"ONCE 24 October 2026 23:30/240 and ONCE 03:00/20 the next day",
+       MakeSchedule("P", ONCE, Local(2026, 10, 24, 23, 30), 240),
+       MakeSchedule("Q", ONCE, Local(2026, 10, 25, 3, 0), 20), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CheckConflict(c.p, c.q, now_), c.conflict) << c.what;
+    EXPECT_EQ(CheckConflict(c.q, c.p, now_), c.conflict) << c.what << " (the other way round)";
+  }
+}
+
+// Records that fail validation (shown enabled after a load) or that a
+// status change stored unchecked never meet another schedule.
+TEST_F(ScheduleRulesTest, ARecordThatIsNotRunnableNeverConflicts) {
+  const std::int64_t eight = Local(2026, 6, 1, 20, 0);
+  const ScheduleProgram daily = MakeSchedule("D", DAILY, eight, 60);
+  ScheduleProgram noId = MakeSchedule("", DAILY, eight, 60);
+  ScheduleProgram wakeUpTooLong = MakeSchedule("W", ONCE, eight + 86400, 1441);
+  wakeUpTooLong.SetAction(kWakeUpAction);
+  struct Case {
+    const char* what;
+    ScheduleProgram record;
+  };
+  const Case cases[] = {
+      {"WEEKLY without days", MakeSchedule("A", WEEKLY, eight, 60)},
+      {"interval 3", MakeSchedule("A", 3, eight, 60)},
+      {"interval -1", MakeSchedule("A", -1, eight + 86400, 60)},
+      {"length 2147483647", MakeSchedule("A", DAILY, eight, 2147483647)},
+      {"length 1441", MakeSchedule("A", DAILY, eight, 1441)},
+      {"no length", MakeSchedule("A", DAILY, eight, 0)},
+      {"negative length", MakeSchedule("A", ONCE, eight + 86400, -2147483647 - 1)},
+      {"no ID", noId},
+      {"wake-up longer than a day", wakeUpTooLong},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(CheckConflict(c.record, daily, now_)) << c.what;
+    EXPECT_FALSE(CheckConflict(daily, c.record, now_)) << c.what << " (as the new schedule)";
+  }
+  // The same schedule with its fields in order does conflict.
+  EXPECT_TRUE(CheckConflict(MakeSchedule("A", WEEKLY, eight, 60, kMonday), daily, now_));
+}
+
+TEST_F(ScheduleRulesTest, RunnableMeansValidWhateverTheTime) {
+  struct Case {
+    const char* what;
+    ScheduleProgram record;
+    bool runnable;
+    bool validNow;
+  };
+  ScheduleProgram wakeUp = MakeSchedule("SI_WAKEUP_ONLY", ONCE, now_ + 60, 0);
+  wakeUp.SetAction(kWakeUpAction);
+  const Case cases[] = {
+      {"ONCE whose start has passed", MakeSchedule("A", ONCE, now_ - 3600, 30), true, false},
+      {"DAILY a day long", MakeSchedule("A", DAILY, now_ - 86400 * 400, 1440), true, true},
+      {"WEEKLY with a day", MakeSchedule("A", WEEKLY, now_, 30, kSunday), true, true},
+      {"wake-up of no length", wakeUp, true, true},
+      {"WEEKLY without days", MakeSchedule("A", WEEKLY, now_, 30), false, false},
+      {"interval 3", MakeSchedule("A", 3, now_ + 60, 30), false, false},
+      {"length 2147483647", MakeSchedule("A", ONCE, now_ + 60, 2147483647), false, false},
+      {"no length", MakeSchedule("A", DAILY, now_, 0), false, false},
+      {"no ID", MakeSchedule("", DAILY, now_, 30), false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsRunnable(c.record), c.runnable) << c.what;
+    ScheduleProgram validated = c.record;
+    EXPECT_EQ(Validate(validated, now_), c.validNow) << c.what;
+  }
 }
 
 }  // namespace

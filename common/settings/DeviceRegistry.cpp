@@ -8,11 +8,13 @@
 
 #include "platform/base/Utf16.h"
 #include "platform/registry/KeyPath.h"
+#include "platform/registry/ValueRules.h"
 
 namespace quorvane {
 
 using platform::KeyAccess;
 using platform::RegistryValue;
+using platform::Status;
 
 namespace {
 
@@ -88,7 +90,7 @@ int DeviceRegistry::SelectDevice(int index, int currentIndex) const {
   return index;
 }
 
-int DeviceRegistry::RemoveDevice(int index, int currentIndex) const {
+platform::Result<int> DeviceRegistry::RemoveDevice(int index, int currentIndex) const {
   if (currentIndex < 0 || index < 0) return currentIndex;
   const auto count = store_.ReadDword(Hive::CurrentUser, kDeviceKeyPath, kCount);
   if (!count || *count == 0) return currentIndex;
@@ -101,21 +103,35 @@ int DeviceRegistry::RemoveDevice(int index, int currentIndex) const {
     --current;
   }
 
+  // The deletion, `Count` and `Device` change together or not at all, so a
+  // deletion the store refuses leaves the list as it was.
+  auto transaction = store_.registry().BeginTransaction(Hive::CurrentUser, kDeviceKeyPath);
+  if (!transaction) return transaction.error();
+  auto key = transaction->OpenKey(Hive::CurrentUser, kDeviceKeyPath, KeyAccess::Write);
+  if (!key) return key.error();
+  auto names = key->SubkeyNames();
+  if (!names) return names.error();
+
   std::uint32_t newCount = *count;
-  if (index < ToIndex(*count)) {
-    const auto name = store_.EnumerateSubkeys(Hive::CurrentUser, kDeviceKeyPath, static_cast<std::uint32_t>(index));
-    if (name) {
-      store_.DeleteKey(Hive::CurrentUser, JoinKey(kDeviceKeyPath, *name));
-      newCount = *count - 1;
-      store_.WriteDword(Hive::CurrentUser, kDeviceKeyPath, kCount, newCount);
+  const auto removed = static_cast<std::size_t>(index);
+  if (index < ToIndex(*count) && removed < names->size()) {
+    Status deleted = key->DeleteSubkey((*names)[removed]);
+    if (!deleted) {
+      return platform::MakeError("cannot remove device " + (*names)[removed] + ": " + deleted.error().message);
     }
+    newCount = *count - 1;
+    Status counted = key->SetValue(kCount, RegistryValue::Dword(newCount));
+    if (!counted) return counted.error();
+    names->erase(names->begin() + index);
   }
 
   // With no device left `Device` is not rewritten and keeps the removed name.
-  if (current >= 0 && current < ToIndex(newCount)) {
-    const auto name = store_.EnumerateSubkeys(Hive::CurrentUser, kDeviceKeyPath, static_cast<std::uint32_t>(current));
-    if (name) store_.WriteString(Hive::CurrentUser, kDeviceKeyPath, kDevice, *name);
+  if (current >= 0 && current < ToIndex(newCount) && static_cast<std::size_t>(current) < names->size()) {
+    Status named = key->SetValue(kDevice, RegistryValue::String((*names)[static_cast<std::size_t>(current)]));
+    if (!named) return named.error();
   }
+  Status committed = transaction->Commit();
+  if (!committed) return committed.error();
   return current;
 }
 
@@ -123,6 +139,9 @@ bool DeviceRegistry::RegisterDevice(const DeviceEntry& entry, bool mediaCenterMo
   const std::string& name = entry.modelName;
   // Refused before anything is written, so no half entry is left behind.
   if (!platform::ValidateKeyName(name)) return false;
+  for (const auto& named : EntryValues(entry)) {
+    if (!platform::ValidateValueData(named.value)) return false;
+  }
 
   if (mediaCenterMode) store_.EnsureKey(Hive::LocalMachine, kPluginDeviceKeyPath);
 
@@ -247,8 +266,11 @@ int DeviceList::RemoveDevice(int index) {
   if (current_ < 0) return current_;
   const auto count = registry_.store().ReadDword(Hive::CurrentUser, kDeviceKeyPath, kCount);
   if (!count || *count == 0) return current_;
+  const auto current = registry_.RemoveDevice(index, current_);
+  // Nothing was removed: the rows stay as the store still has them.
+  if (!current) return current_;
   if (index >= 0 && static_cast<std::size_t>(index) < rows_.size()) rows_.erase(rows_.begin() + index);
-  current_ = registry_.RemoveDevice(index, current_);
+  current_ = *current;
   for (std::size_t k = 0; k < rows_.size(); ++k) rows_[k].index = static_cast<int>(k);
   MarkCurrent();
   return current_;

@@ -77,8 +77,10 @@ class DeviceRegistry {
   // Deletes the index-th device, lowers `Count` and rewrites `Device` for
   // the device that is current afterwards; returns the new current index
   // (-1 when none). Runs only while a device is current (currentIndex >= 0).
-  // When the last device goes, `Device` keeps the removed name.
-  int RemoveDevice(int index, int currentIndex) const;
+  // When the last device goes, `Device` keeps the removed name. All of it
+  // happens in one transaction: when the store refuses a part (the
+  // deletion, say), the error comes back and nothing has changed.
+  platform::Result<int> RemoveDevice(int index, int currentIndex) const;
 
   // Writes the entry, makes it current, and mirrors it under HKEY_LOCAL_MACHINE
   // when that is writable (and, in Media Center mode, for the plug-in). A
@@ -113,7 +115,8 @@ class DeviceList {
   // Re-reads the rows and the current index from the store.
   void Fill();
   void SelectDevice(int index);
-  // Returns the new current index.
+  // Returns the new current index; a removal the store refused changes
+  // neither the rows nor the current index.
   int RemoveDevice(int index);
 
   const std::vector<DeviceRow>& rows() const { return rows_; }

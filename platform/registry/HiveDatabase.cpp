@@ -1,13 +1,9 @@
 #include "platform/registry/HiveDatabase.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 #include "platform/base/Utf16.h"
+#include "platform/registry/HiveRecovery.h"
 
 namespace quorvane::platform::registry_detail {
 namespace {
@@ -38,67 +34,19 @@ CREATE TABLE IF NOT EXISTS key_values(
 PRAGMA user_version = 1;
 )sql";
 
-std::string ErrnoText(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-std::string ParentFolder(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-Status CreateFolders(const std::string& folder, mode_t mode, const HiveFile& file) {
+bool FileExists(const std::string& path) {
   struct stat info {};
-  if (stat(folder.c_str(), &info) == 0) {
-    return S_ISDIR(info.st_mode) ? Status::Ok() : Status(MakeError(folder + " is not a folder"));
-  }
-  if (folder != "/" && folder != ".") {
-    Status parent = CreateFolders(ParentFolder(folder), mode, file);
-    if (!parent) return parent;
-  }
-  if (mkdir(folder.c_str(), mode) != 0) {
-    if (errno == EEXIST) return Status::Ok();
-    return MakeError(ErrnoText("cannot create " + folder));
-  }
-  // The umask must not loosen or tighten what the hive promises.
-  chmod(folder.c_str(), mode);
-  if (file.owner) {
-    if (chown(folder.c_str(), *file.owner, file.group.value_or(static_cast<gid_t>(-1))) != 0) {
-      return MakeError(ErrnoText("cannot hand " + folder + " to its owner"));
-    }
-  }
-  return Status::Ok();
-}
-
-Status CreateHiveFile(const HiveFile& file) {
-  const mode_t folderMode = file.machineWide ? 0755 : 0700;
-  const mode_t fileMode = file.machineWide ? 0644 : 0600;
-  Status folders = CreateFolders(ParentFolder(file.path), folderMode, file);
-  if (!folders) return folders;
-  const int fd = open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, fileMode);
-  if (fd < 0) {
-    if (errno == EEXIST) return Status::Ok();  // another process was first
-    return MakeError(ErrnoText("cannot create " + file.path));
-  }
-  Status result = Status::Ok();
-  fchmod(fd, fileMode);
-  if (file.owner && fchown(fd, *file.owner, file.group.value_or(static_cast<gid_t>(-1))) != 0) {
-    result = MakeError(ErrnoText("cannot hand " + file.path + " to its owner"));
-  }
-  close(fd);
-  return result;
-}
-
-// Writing needs the file and, for the journal, its folder.
-bool CanWrite(const std::string& path) {
-  return faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) == 0 &&
-         faccessat(AT_FDCWD, ParentFolder(path).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+  return ::stat(path.c_str(), &info) == 0;
 }
 
 }  // namespace
 
-Statement::Statement(sqlite3* db, std::string_view sql) {
-  rc_ = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
+Statement::Statement(HiveDatabase& hive, std::string_view sql) : identity_(hive.account()) {
+  if (!identity_.status()) {
+    rc_ = SQLITE_PERM;
+    return;
+  }
+  rc_ = sqlite3_prepare_v2(hive.db(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
   if (rc_ == SQLITE_OK && !stmt_) rc_ = SQLITE_MISUSE;
 }
 
@@ -149,26 +97,46 @@ std::vector<std::uint8_t> Statement::Blob(int column) const {
 int Statement::ColumnType(int column) const { return sqlite3_column_type(stmt_, column); }
 
 Result<std::shared_ptr<HiveDatabase>> HiveDatabase::Open(const HiveFile& file, OpenMode mode) {
-  struct stat info {};
-  const bool exists = stat(file.path.c_str(), &info) == 0;
-  int flags = SQLITE_OPEN_FULLMUTEX;
-  if (mode == OpenMode::Read) {
-    if (!exists) return MakeError("no hive file " + file.path);
-    flags |= SQLITE_OPEN_READONLY;
-  } else {
-    if (!exists) {
-      Status created = CreateHiveFile(file);
-      if (!created) return created.error();
-    }
-    if (!CanWrite(file.path)) return MakeError(file.path + " is read-only for this account");
-    flags |= SQLITE_OPEN_READWRITE;
+  FileIdentity identity(file.account);
+  if (!identity.status()) return identity.status().error();
+  if (mode == OpenMode::Read) return OpenForReading(file);
+  if (!FileExists(file.path)) {
+    Status created = CreateHiveFile(file);
+    if (!created) return created.error();
   }
+  if (!CanWrite(file.path)) return MakeError(file.path + " is read-only for this account");
+  return Connect(file, SQLITE_OPEN_READWRITE, true);
+}
 
+Result<std::shared_ptr<HiveDatabase>> HiveDatabase::OpenForReading(const HiveFile& file) {
+  if (!FileExists(file.path)) return MakeError("no hive file " + file.path);
+  // Through a connection that may write, SQLite itself rolls back a journal
+  // left by a writer that died; nothing else is ever written through it.
+  if (CanWrite(file.path)) return Connect(file, SQLITE_OPEN_READWRITE, false);
+  if (!Exists(JournalPath(file.path))) {
+    auto hive = Connect(file, SQLITE_OPEN_READONLY, false);
+    // A writer may have died since the look for its journal.
+    if (hive || !Exists(JournalPath(file.path))) return hive;
+  }
+  auto memory = ReadCommittedCopy(file.path, kBusyTimeoutMs);
+  if (!memory) return memory.error();
+  // The copy lies in memory: no file of the account is touched any more.
+  std::shared_ptr<HiveDatabase> hive(new HiveDatabase(*memory, file.path, false, std::nullopt));
+  Status schema = hive->PrepareSchema(file.roots);
+  if (!schema) return schema.error();
+  return hive;
+}
+
+Result<std::shared_ptr<HiveDatabase>> HiveDatabase::Connect(const HiveFile& file, int flags, bool writable) {
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(file.path.c_str(), &db, flags, nullptr);
+  const int rc = sqlite3_open_v2(file.path.c_str(), &db, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
   // The connection owns db even when opening failed.
-  std::shared_ptr<HiveDatabase> hive(new HiveDatabase(db, file.path, mode == OpenMode::Write));
+  std::shared_ptr<HiveDatabase> hive(new HiveDatabase(db, file.path, writable, file.account));
   if (rc != SQLITE_OK) return hive->LastError("cannot open");
+  // SQLite quietly opens a file it may not write for reading only.
+  if ((flags & SQLITE_OPEN_READWRITE) != 0 && sqlite3_db_readonly(db, "main") == 1) {
+    return MakeError(file.path + " is read-only for this account");
+  }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   Status schema = hive->PrepareSchema(file.roots);
@@ -177,6 +145,10 @@ Result<std::shared_ptr<HiveDatabase>> HiveDatabase::Open(const HiveFile& file, O
 }
 
 HiveDatabase::~HiveDatabase() {
+  // Closing may roll back and delete the journal; rather leave the
+  // connection open than touch another account's files as anyone else.
+  FileIdentity identity(account_);
+  if (!identity.status()) return;
   if (db_) RollbackNow();
   sqlite3_close_v2(db_);
 }
@@ -188,13 +160,15 @@ Error HiveDatabase::LastError(std::string_view what) const {
 }
 
 Status HiveDatabase::Exec(const char* sql) {
+  FileIdentity identity(account_);
+  if (!identity.status()) return identity.status();
   if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return LastError(sql);
   return Status::Ok();
 }
 
 Status HiveDatabase::PrepareSchema(const std::vector<std::string>& roots) {
   const auto readVersion = [this]() -> Result<std::int64_t> {
-    Statement version(db_, "PRAGMA user_version");
+    Statement version(*this, "PRAGMA user_version");
     if (version.Step() != SQLITE_ROW) return LastError("not a hive file");
     return version.Int(0);
   };
@@ -208,7 +182,7 @@ Status HiveDatabase::PrepareSchema(const std::vector<std::string>& roots) {
       Status created = Exec(kSchema);
       for (const auto& root : roots) {
         if (!created) break;
-        Statement insert(db_, "INSERT INTO keys(parent, name, folded) VALUES(0, ?1, ?2)");
+        Statement insert(*this, "INSERT INTO keys(parent, name, folded) VALUES(0, ?1, ?2)");
         insert.BindText(1, root).BindText(2, FoldCase(root));
         if (insert.Step() != SQLITE_DONE) created = LastError("cannot create the hive roots");
       }
@@ -249,13 +223,16 @@ Status HiveDatabase::Commit() {
 void HiveDatabase::Rollback() {
   if (depth_ == 0) return;
   if (--depth_ > 0) {
-    sqlite3_exec(db_, "ROLLBACK TO nested; RELEASE nested", nullptr, nullptr, nullptr);
+    FileIdentity identity(account_);
+    if (identity.status()) sqlite3_exec(db_, "ROLLBACK TO nested; RELEASE nested", nullptr, nullptr, nullptr);
     return;
   }
   RollbackNow();
 }
 
 void HiveDatabase::RollbackNow() {
+  FileIdentity identity(account_);
+  if (!identity.status()) return;
   // A failed statement may already have ended the transaction.
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }

@@ -1,10 +1,12 @@
 #pragma once
 // One open hive file: an SQLite connection in rollback-journal mode with a
 // busy timeout, so that several processes can write the same hive at once.
+// Every use of the connection that may touch files (open, statements,
+// transactions, close) runs inside the hive's FileIdentity, so another
+// account's hive is read and written only as that account.
 // Used only inside platform/registry.
 
 #include <sqlite3.h>
-#include <sys/types.h>
 
 #include <cstdint>
 #include <memory>
@@ -14,29 +16,20 @@
 #include <vector>
 
 #include "platform/base/Result.h"
+#include "platform/registry/HiveFileSystem.h"
 
 namespace quorvane::platform::registry_detail {
 
 enum class OpenMode { Read, Write };
 
-// How a hive file is created when a writer finds it missing.
-struct HiveFile {
-  std::string path;
-  // Machine hive: 0644 in 0755 folders, so other accounts can only read.
-  // User hive: 0600 in 0700 folders.
-  bool machineWide = false;
-  // Owner of what is created, when root creates another account's hive.
-  std::optional<uid_t> owner;
-  std::optional<gid_t> group;
-  // Root keys that a new file starts with.
-  std::vector<std::string> roots;
-};
+class HiveDatabase;
 
-// A prepared statement, finalized on destruction. A failed prepare or bind
-// shows up as the result of Step().
+// A prepared statement, finalized on destruction; for its whole life the
+// thread acts as the hive's account. A failed prepare or bind shows up as
+// the result of Step().
 class Statement {
  public:
-  Statement(sqlite3* db, std::string_view sql);
+  Statement(HiveDatabase& hive, std::string_view sql);
   ~Statement();
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -54,12 +47,15 @@ class Statement {
   int ColumnType(int column) const;
 
  private:
+  FileIdentity identity_;
   sqlite3_stmt* stmt_ = nullptr;
   int rc_ = SQLITE_OK;
 };
 
 class HiveDatabase {
  public:
+  // Read mode never creates anything and always shows the last committed
+  // state, also after a writer died inside a transaction (see HiveRecovery.h).
   static Result<std::shared_ptr<HiveDatabase>> Open(const HiveFile& file, OpenMode mode);
   ~HiveDatabase();
   HiveDatabase(const HiveDatabase&) = delete;
@@ -68,6 +64,8 @@ class HiveDatabase {
   sqlite3* db() const { return db_; }
   const std::string& path() const { return path_; }
   bool writable() const { return writable_; }
+  // The account whose identity touches the files; unset for own hives.
+  const std::optional<files::Account>& account() const { return account_; }
   // False for a read-only view of a file that no writer has set up yet:
   // such a hive holds nothing.
   bool hasTables() const { return hasTables_; }
@@ -85,7 +83,10 @@ class HiveDatabase {
   bool inTransaction() const { return depth_ > 0; }
 
  private:
-  HiveDatabase(sqlite3* db, std::string path, bool writable) : db_(db), path_(std::move(path)), writable_(writable) {}
+  HiveDatabase(sqlite3* db, std::string path, bool writable, std::optional<files::Account> account)
+      : db_(db), path_(std::move(path)), writable_(writable), account_(std::move(account)) {}
+  static Result<std::shared_ptr<HiveDatabase>> Connect(const HiveFile& file, int flags, bool writable);
+  static Result<std::shared_ptr<HiveDatabase>> OpenForReading(const HiveFile& file);
   Status Exec(const char* sql);
   void RollbackNow();
   Status PrepareSchema(const std::vector<std::string>& roots);
@@ -93,6 +94,7 @@ class HiveDatabase {
   sqlite3* db_;
   std::string path_;
   bool writable_;
+  std::optional<files::Account> account_;
   bool hasTables_ = false;
   int depth_ = 0;
 };

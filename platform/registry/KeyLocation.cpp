@@ -1,27 +1,13 @@
 #include "platform/registry/KeyLocation.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
-#include <optional>
-
+#include "platform/files/AccountIdentity.h"
 #include "platform/registry/HiveNames.h"
 #include "platform/registry/KeyPath.h"
 #include "platform/registry/KeyStore.h"
 
 namespace quorvane::platform::registry_detail {
-namespace {
-
-std::optional<gid_t> PrimaryGroupOf(uid_t uid) {
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return std::nullopt;
-  return found->pw_gid;
-}
-
-}  // namespace
 
 Result<KeyLocation> Locate(const RegistryLocations& locations, Hive hive, std::string_view path) {
   KeyLocation where;
@@ -46,12 +32,16 @@ Result<KeyLocation> Locate(const RegistryLocations& locations, Hive hive, std::s
       if (where.names.empty()) return MakeError("HKEY_USERS needs a user's security identifier");
       const auto uid = ParseUserSid(where.names.front());
       if (!uid) return MakeError("no user \"" + where.names.front() + "\" under HKEY_USERS");
-      where.file.path = locations.UserHivePathFor(*uid);
-      if (where.file.path.empty()) return MakeError("no account with uid " + std::to_string(*uid));
-      if (*uid != geteuid()) {
-        // Root creating another account's hive hands it to that account.
-        where.file.owner = *uid;
-        where.file.group = PrimaryGroupOf(*uid);
+      if (*uid == geteuid()) {
+        where.file.path = locations.UserHivePath();
+      } else {
+        // Another account's hive lies in its home folder and is touched
+        // only as that account.
+        auto account = files::AccountOf(*uid);
+        if (!account) return account.error();
+        where.file.path = RegistryLocations::UserHivePathIn(account->home);
+        where.file.createBelow = account->home;
+        where.file.account = std::move(*account);
       }
       where.file.roots = {std::string(userRoot)};
       where.rootName = userRoot;
@@ -60,6 +50,8 @@ Result<KeyLocation> Locate(const RegistryLocations& locations, Hive hive, std::s
       break;
     }
   }
+  Status depth = ValidateKeyDepth(where.names.size());
+  if (!depth) return depth.error();
   for (const auto& name : where.names) {
     Status valid = ValidateKeyName(name);
     if (!valid) return valid.error();
@@ -70,7 +62,7 @@ Result<KeyLocation> Locate(const RegistryLocations& locations, Hive hive, std::s
 Result<ResolvedKey> Resolve(HiveDatabase& hive, const KeyLocation& where, bool create) {
   auto root = create ? FindOrCreateRoot(hive, where.rootName) : FindRoot(hive, where.rootName);
   if (!root) return root.error();
-  ResolvedKey key{*root, where.displayPrefix};
+  ResolvedKey key{*root, where.displayPrefix, where.names.size()};
   for (const auto& name : where.names) {
     auto row = create ? FindOrCreateSubkey(hive, key.id, name) : FindSubkey(hive, key.id, name);
     if (!row) return row.error();

@@ -25,7 +25,8 @@ Result<KeyLocation> Locate(const RegistryLocations& locations, Hive hive, std::s
 
 struct ResolvedKey {
   std::int64_t id = 0;
-  std::string path;  // display prefix and the names as created
+  std::string path;       // display prefix and the names as created
+  std::size_t depth = 0;  // names below the hive root
 };
 
 // With create, missing keys are made; the caller holds a transaction then.

@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "platform/base/Utf16.h"
+#include "platform/registry/KeyPath.h"
+#include "platform/registry/ValueRules.h"
 
 namespace quorvane::platform::registry_detail {
 namespace {
@@ -13,7 +15,7 @@ Error NotFound(std::string_view what, std::string_view name) {
 
 Result<KeyRow> FindChildRow(HiveDatabase& hive, std::int64_t parent, std::string_view name, std::string_view what) {
   if (!hive.hasTables()) return NotFound(what, name);
-  Statement find(hive.db(), "SELECT id, name FROM keys WHERE parent = ?1 AND folded = ?2");
+  Statement find(hive, "SELECT id, name FROM keys WHERE parent = ?1 AND folded = ?2");
   find.Bind(1, parent).BindText(2, FoldCase(name));
   const int rc = find.Step();
   if (rc == SQLITE_ROW) return KeyRow{find.Int(0), find.Text(1)};
@@ -25,8 +27,13 @@ Result<KeyRow> FindOrCreateChildRow(HiveDatabase& hive, std::int64_t parent, std
                                     std::string_view what) {
   auto found = FindChildRow(hive, parent, name, what);
   if (found || !hive.hasTables()) return found;
+  // Every key is made here: nothing the registry stores escapes the rules.
+  if (parent != 0) {
+    Status valid = ValidateKeyName(name);
+    if (!valid) return valid.error();
+  }
   if (parent != 0 && !KeyExists(hive, parent)) return MakeError("the parent key was deleted");
-  Statement insert(hive.db(), "INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3)");
+  Statement insert(hive, "INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3)");
   insert.Bind(1, parent).BindText(2, name).BindText(3, FoldCase(name));
   if (insert.Step() != SQLITE_DONE) return hive.LastError("cannot create key");
   return KeyRow{sqlite3_last_insert_rowid(hive.db()), std::string(name)};
@@ -75,14 +82,14 @@ Result<KeyRow> FindOrCreateSubkey(HiveDatabase& hive, std::int64_t parent, std::
 
 bool KeyExists(HiveDatabase& hive, std::int64_t key) {
   if (!hive.hasTables()) return false;
-  Statement find(hive.db(), "SELECT 1 FROM keys WHERE id = ?1");
+  Statement find(hive, "SELECT 1 FROM keys WHERE id = ?1");
   find.Bind(1, key);
   return find.Step() == SQLITE_ROW;
 }
 
 Result<NamedValue> ReadValue(HiveDatabase& hive, std::int64_t key, std::string_view name) {
   if (!hive.hasTables()) return NotFound("value", name);
-  Statement find(hive.db(), "SELECT name, type, data FROM key_values WHERE key = ?1 AND folded = ?2");
+  Statement find(hive, "SELECT name, type, data FROM key_values WHERE key = ?1 AND folded = ?2");
   find.Bind(1, key).BindText(2, FoldCase(name));
   const int rc = find.Step();
   if (rc == SQLITE_ROW) {
@@ -97,7 +104,7 @@ Result<NamedValue> ReadValue(HiveDatabase& hive, std::int64_t key, std::string_v
 Result<std::vector<NamedValue>> ReadValues(HiveDatabase& hive, std::int64_t key) {
   std::vector<NamedValue> values;
   if (!hive.hasTables()) return values;
-  Statement list(hive.db(), "SELECT name, type, data FROM key_values WHERE key = ?1 ORDER BY rowid");
+  Statement list(hive, "SELECT name, type, data FROM key_values WHERE key = ?1 ORDER BY rowid");
   list.Bind(1, key);
   int rc = SQLITE_OK;
   while ((rc = list.Step()) == SQLITE_ROW) {
@@ -110,8 +117,12 @@ Result<std::vector<NamedValue>> ReadValues(HiveDatabase& hive, std::int64_t key)
 }
 
 Status WriteValue(HiveDatabase& hive, std::int64_t key, std::string_view name, const RegistryValue& value) {
+  // Every value is written here: nothing the registry stores escapes the rules.
+  Status valid = ValidateValueName(name);
+  if (valid) valid = ValidateValueData(value);
+  if (!valid) return valid;
   // The key may have been deleted by another program since it was opened.
-  Statement write(hive.db(),
+  Statement write(hive,
                   "INSERT INTO key_values(key, name, folded, type, data) "
                   "SELECT ?1, ?2, ?3, ?4, ?5 WHERE EXISTS(SELECT 1 FROM keys WHERE id = ?1) "
                   "ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data");
@@ -133,7 +144,7 @@ Status WriteValue(HiveDatabase& hive, std::int64_t key, std::string_view name, c
 }
 
 Status RemoveValue(HiveDatabase& hive, std::int64_t key, std::string_view name) {
-  Statement remove(hive.db(), "DELETE FROM key_values WHERE key = ?1 AND folded = ?2");
+  Statement remove(hive, "DELETE FROM key_values WHERE key = ?1 AND folded = ?2");
   remove.Bind(1, key).BindText(2, FoldCase(name));
   if (remove.Step() != SQLITE_DONE) return hive.LastError("cannot delete value");
   if (sqlite3_changes(hive.db()) == 0) return NotFound("value", name);
@@ -142,7 +153,7 @@ Status RemoveValue(HiveDatabase& hive, std::int64_t key, std::string_view name) 
 
 Result<std::uint32_t> CountSubkeys(HiveDatabase& hive, std::int64_t key) {
   if (!hive.hasTables()) return std::uint32_t{0};
-  Statement count(hive.db(), "SELECT count(*) FROM keys WHERE parent = ?1");
+  Statement count(hive, "SELECT count(*) FROM keys WHERE parent = ?1");
   count.Bind(1, key);
   if (count.Step() != SQLITE_ROW) return hive.LastError("cannot count subkeys");
   return static_cast<std::uint32_t>(count.Int(0));
@@ -151,7 +162,7 @@ Result<std::uint32_t> CountSubkeys(HiveDatabase& hive, std::int64_t key) {
 Result<std::string> SubkeyNameAt(HiveDatabase& hive, std::int64_t key, std::uint32_t index) {
   const std::string what = "subkey number " + std::to_string(index);
   if (!hive.hasTables()) return MakeError(what + " not found");
-  Statement find(hive.db(), "SELECT name FROM keys WHERE parent = ?1 ORDER BY folded LIMIT 1 OFFSET ?2");
+  Statement find(hive, "SELECT name FROM keys WHERE parent = ?1 ORDER BY folded LIMIT 1 OFFSET ?2");
   find.Bind(1, key).Bind(2, index);
   const int rc = find.Step();
   if (rc == SQLITE_ROW) return find.Text(0);
@@ -162,7 +173,7 @@ Result<std::string> SubkeyNameAt(HiveDatabase& hive, std::int64_t key, std::uint
 Result<std::vector<KeyRow>> ListSubkeys(HiveDatabase& hive, std::int64_t key) {
   std::vector<KeyRow> rows;
   if (!hive.hasTables()) return rows;
-  Statement list(hive.db(), "SELECT id, name FROM keys WHERE parent = ?1 ORDER BY folded");
+  Statement list(hive, "SELECT id, name FROM keys WHERE parent = ?1 ORDER BY folded");
   list.Bind(1, key);
   int rc = SQLITE_OK;
   while ((rc = list.Step()) == SQLITE_ROW) rows.push_back(KeyRow{list.Int(0), list.Text(1)});
@@ -178,10 +189,10 @@ Status RemoveKey(HiveDatabase& hive, std::int64_t key, bool withSubkeys) {
   }
   static constexpr const char* kTree =
       "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id) ";
-  Statement values(hive.db(), std::string(kTree) + "DELETE FROM key_values WHERE key IN tree");
+  Statement values(hive, std::string(kTree) + "DELETE FROM key_values WHERE key IN tree");
   values.Bind(1, key);
   if (values.Step() != SQLITE_DONE) return hive.LastError("cannot delete values");
-  Statement keys(hive.db(), std::string(kTree) + "DELETE FROM keys WHERE id IN tree");
+  Statement keys(hive, std::string(kTree) + "DELETE FROM keys WHERE id IN tree");
   keys.Bind(1, key);
   if (keys.Step() != SQLITE_DONE) return hive.LastError("cannot delete key");
   if (sqlite3_changes(hive.db()) == 0) return MakeError("the key was deleted");

@@ -4,6 +4,7 @@
 #include "platform/registry/KeyLocation.h"
 #include "platform/registry/KeyPath.h"
 #include "platform/registry/KeyStore.h"
+#include "platform/registry/ValueRules.h"
 
 namespace quorvane::platform {
 
@@ -34,7 +35,7 @@ Result<RegistryKey> Registry::OpenKey(Hive hive, std::string_view path, KeyAcces
   if (!database) return database.error();
   auto key = Resolve(**database, *where, false);
   if (!key) return key.error();
-  return RegistryKey(std::move(*database), key->id, std::move(key->path), access);
+  return RegistryKey(std::move(*database), key->id, std::move(key->path), key->depth, access);
 }
 
 Result<RegistryKey> Registry::CreateKey(Hive hive, std::string_view path) const {
@@ -52,7 +53,7 @@ Result<RegistryKey> Registry::CreateKey(Hive hive, std::string_view path) const 
     return resolved;
   }();
   if (!key) return key.error();
-  return RegistryKey(std::move(*database), key->id, std::move(key->path), KeyAccess::Write);
+  return RegistryKey(std::move(*database), key->id, std::move(key->path), key->depth, KeyAccess::Write);
 }
 
 Result<RegistryValue> Registry::GetValue(Hive hive, std::string_view path, std::string_view name) const {
@@ -62,8 +63,10 @@ Result<RegistryValue> Registry::GetValue(Hive hive, std::string_view path, std::
 }
 
 Status Registry::SetValue(Hive hive, std::string_view path, std::string_view name, const RegistryValue& value) const {
-  Status validName = ValidateValueName(name);
-  if (!validName) return validName;
+  // Refused before the hive file is made or opened.
+  Status valid = ValidateValueName(name);
+  if (valid) valid = ValidateValueData(value);
+  if (!valid) return valid;
   auto where = Locate(locations_, hive, path);
   if (!where) return where.error();
   auto database = OpenHive(*where, KeyAccess::Write);
@@ -152,7 +155,7 @@ Result<RegistryKey> RegistryTransaction::OpenKey(Hive hive, std::string_view pat
   if (where->file.path != filePath_) return MakeError("the key lies in another hive file than the transaction");
   auto key = Resolve(*hive_, *where, false);
   if (!key) return key.error();
-  return RegistryKey(hive_, key->id, std::move(key->path), access);
+  return RegistryKey(hive_, key->id, std::move(key->path), key->depth, access);
 }
 
 Result<RegistryKey> RegistryTransaction::CreateKey(Hive hive, std::string_view path) const {
@@ -166,7 +169,7 @@ Result<RegistryKey> RegistryTransaction::CreateKey(Hive hive, std::string_view p
   if (!key) return key.error();
   Status committed = change.Commit();
   if (!committed) return committed.error();
-  return RegistryKey(hive_, key->id, std::move(key->path), KeyAccess::Write);
+  return RegistryKey(hive_, key->id, std::move(key->path), key->depth, KeyAccess::Write);
 }
 
 Status RegistryTransaction::DeleteTree(Hive hive, std::string_view path) const {

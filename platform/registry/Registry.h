@@ -6,7 +6,16 @@
 //
 // A hive that this account cannot write opens for reading only: writes
 // fail with an error and nothing else happens. Reading a hive whose file
-// does not exist finds nothing and creates nothing.
+// does not exist finds nothing and creates nothing. Readers always see the
+// last committed state, also after a writer died inside a transaction.
+//
+// HKEY_USERS of another account (a root service) reads and writes that
+// account's hive only as that account; its folders are made only below the
+// account's existing home folder.
+//
+// What is stored can always be exported and imported unchanged: key paths
+// of at most kMaxKeyDepth names, names and text in valid UTF-8 without line
+// breaks in names, text of at most kMaxTextUnits (KeyPath.h, ValueRules.h).
 
 #include <memory>
 #include <string>

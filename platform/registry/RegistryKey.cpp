@@ -9,8 +9,8 @@ namespace quorvane::platform {
 using registry_detail::ChangeScope;
 
 RegistryKey::RegistryKey(std::shared_ptr<registry_detail::HiveDatabase> hive, std::int64_t id, std::string path,
-                         KeyAccess access)
-    : hive_(std::move(hive)), id_(id), path_(std::move(path)), access_(access) {}
+                         std::size_t depth, KeyAccess access)
+    : hive_(std::move(hive)), id_(id), path_(std::move(path)), depth_(depth), access_(access) {}
 
 RegistryKey::~RegistryKey() = default;
 
@@ -39,8 +39,6 @@ Result<std::vector<NamedValue>> RegistryKey::Values() const { return registry_de
 Status RegistryKey::SetValue(std::string_view name, const RegistryValue& value) const {
   Status allowed = RequireWrite();
   if (!allowed) return allowed;
-  Status validName = ValidateValueName(name);
-  if (!validName) return validName;
   ChangeScope change(*hive_);
   if (!change.begun()) return change.begun();
   Status written = registry_detail::WriteValue(*hive_, id_, name, value);
@@ -80,19 +78,22 @@ Result<RegistryKey> RegistryKey::OpenSubkey(std::string_view relativePath, KeyAc
   }
   std::int64_t id = id_;
   std::string path = path_;
-  for (std::string_view name : SplitKeyPath(relativePath)) {
+  const auto names = SplitKeyPath(relativePath);
+  for (std::string_view name : names) {
     auto row = registry_detail::FindSubkey(*hive_, id, name);
     if (!row) return row.error();
     id = row->id;
     path += "\\" + row->name;
   }
-  return RegistryKey(hive_, id, std::move(path), access);
+  return RegistryKey(hive_, id, std::move(path), depth_ + names.size(), access);
 }
 
 Result<RegistryKey> RegistryKey::CreateSubkey(std::string_view relativePath) const {
   Status allowed = RequireWrite();
   if (!allowed) return allowed.error();
   const auto names = SplitKeyPath(relativePath);
+  Status depth = ValidateKeyDepth(depth_ + names.size());
+  if (!depth) return depth.error();
   for (std::string_view name : names) {
     Status valid = ValidateKeyName(name);
     if (!valid) return valid.error();
@@ -110,7 +111,7 @@ Result<RegistryKey> RegistryKey::CreateSubkey(std::string_view relativePath) con
   }
   Status committed = change.Commit();
   if (!committed) return committed.error();
-  return RegistryKey(hive_, id, std::move(path), KeyAccess::Write);
+  return RegistryKey(hive_, id, std::move(path), depth_ + names.size(), KeyAccess::Write);
 }
 
 Status RegistryKey::DeleteSubkey(std::string_view relativePath) const { return DeleteBelow(relativePath, false); }

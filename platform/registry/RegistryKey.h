@@ -35,6 +35,8 @@ class RegistryKey {
   // The last element of the path.
   std::string name() const;
   KeyAccess access() const { return access_; }
+  // Names below the hive root (HKEY_USERS: below the user's identifier).
+  std::size_t depth() const { return depth_; }
 
   Result<RegistryValue> GetValue(std::string_view name) const;
   // The value together with its name as first written.
@@ -51,7 +53,8 @@ class RegistryKey {
 
   // Write access is available only below a key opened for writing.
   Result<RegistryKey> OpenSubkey(std::string_view relativePath, KeyAccess access) const;
-  // Creates the missing keys of the path.
+  // Creates the missing keys of the path; at most kMaxKeyDepth names below
+  // the hive root.
   Result<RegistryKey> CreateSubkey(std::string_view relativePath) const;
   // Refuses a key that has subkeys.
   Status DeleteSubkey(std::string_view relativePath) const;
@@ -60,13 +63,15 @@ class RegistryKey {
  private:
   friend class Registry;
   friend class RegistryTransaction;
-  RegistryKey(std::shared_ptr<registry_detail::HiveDatabase> hive, std::int64_t id, std::string path, KeyAccess access);
+  RegistryKey(std::shared_ptr<registry_detail::HiveDatabase> hive, std::int64_t id, std::string path, std::size_t depth,
+              KeyAccess access);
   Status RequireWrite() const;
   Status DeleteBelow(std::string_view relativePath, bool withSubkeys) const;
 
   std::shared_ptr<registry_detail::HiveDatabase> hive_;
   std::int64_t id_ = 0;
   std::string path_;
+  std::size_t depth_ = 0;
   KeyAccess access_ = KeyAccess::Read;
 };
 

@@ -1,10 +1,10 @@
 #include "platform/registry/RegistryLocations.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <vector>
+
+#include "platform/files/AccountIdentity.h"
 
 namespace quorvane::platform {
 namespace {
@@ -17,12 +17,8 @@ std::string EnvOrEmpty(const char* name) {
 }
 
 std::string HomeOf(uid_t uid) {
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir) return {};
-  return found->pw_dir;
+  auto account = files::AccountOf(uid);
+  return account ? account->home : std::string();
 }
 
 std::string OwnHome() {
@@ -48,11 +44,15 @@ std::string RegistryLocations::MachineHivePath() const { return machineDir + "/r
 
 std::string RegistryLocations::UserHivePath() const { return userConfigDir + "/quorvane/registry/user.db"; }
 
+std::string RegistryLocations::UserHivePathIn(const std::string& home) {
+  return home + (!home.empty() && home.back() == '/' ? "" : "/") + ".config/quorvane/registry/user.db";
+}
+
 std::string RegistryLocations::UserHivePathFor(uid_t uid) const {
   if (uid == geteuid()) return UserHivePath();
   const std::string home = HomeOf(uid);
   if (home.empty()) return {};
-  return home + "/.config/quorvane/registry/user.db";
+  return UserHivePathIn(home);
 }
 
 }  // namespace quorvane::platform

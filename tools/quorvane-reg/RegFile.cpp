@@ -1,11 +1,13 @@
 #include "tools/quorvane-reg/RegFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "platform/base/Utf16.h"
 #include "platform/registry/HiveNames.h"
 #include "platform/registry/KeyPath.h"
+#include "platform/registry/ValueRules.h"
 
 namespace quorvane::tools {
 
@@ -29,6 +31,11 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
+std::string_view TrimFront(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  return text;
+}
+
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
@@ -45,8 +52,8 @@ int HexDigit(char c) {
   return -1;
 }
 
-Error AtLine(int line, const std::string& message) {
-  return MakeError("line " + std::to_string(line) + ": " + message);
+Error AtLine(int line, std::string_view message) {
+  return MakeError("line " + std::to_string(line) + ": " + std::string(message));
 }
 
 // Turns the file's bytes into UTF-8 text without byte-order mark.
@@ -68,18 +75,34 @@ Result<std::string> DecodeFile(std::string_view content) {
   return std::string(content);
 }
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (true) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
+// The lines of a text one after the other, without their line ends.
+class LineCursor {
+ public:
+  explicit LineCursor(std::string_view text) : rest_(text) {}
+
+  // False after the last line.
+  bool Next(std::string_view& line) {
+    if (done_) return false;
+    const std::size_t end = rest_.find('\n');
+    line = rest_.substr(0, end);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
+    if (end == std::string_view::npos) {
+      done_ = true;
+    } else {
+      rest_.remove_prefix(end + 1);
+    }
+    ++number_;
+    return true;
   }
-  return lines;
-}
+  // Number of the line Next gave last, from 1. A file within the size
+  // bound has fewer lines than an int holds.
+  int number() const { return number_; }
+
+ private:
+  std::string_view rest_;
+  bool done_ = false;
+  int number_ = 0;
+};
 
 // Reads a quoted string at text[0] == '"'; advances text past the closing quote.
 Result<std::string> ReadQuoted(std::string_view& text, int line) {
@@ -102,12 +125,10 @@ Result<std::string> ReadQuoted(std::string_view& text, int line) {
   return out;
 }
 
-Status CheckTextLength(const std::string& text, int line) {
-  const std::size_t units = platform::Utf16Length(text);
-  if (units > kMaxTextUnits) {
-    return AtLine(line, "text of " + std::to_string(units) + " UTF-16 units is longer than the " +
-                            std::to_string(kMaxTextUnits) + " a reader's buffer holds");
-  }
+// Text the registry would refuse is refused here already, with its line.
+Status CheckText(const RegistryValue& value, int line) {
+  Status valid = platform::ValidateValueData(value);
+  if (!valid) return AtLine(line, valid.error().message);
   return Status::Ok();
 }
 
@@ -141,6 +162,16 @@ Result<std::string> DecodeUtf16Text(const std::vector<std::uint8_t>& bytes, int 
     units += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
   }
   if (!units.empty() && units.back() == u'\0') units.pop_back();
+  // A lone surrogate has no UTF-8 form; it would come back changed.
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char16_t unit = units[i];
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+    if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+      return AtLine(line, "hex(1) data holds an unpaired UTF-16 surrogate");
+    }
+  }
   return platform::ToUtf8(units);
 }
 
@@ -150,9 +181,10 @@ Result<RegistryValue> ParseData(std::string_view data, int line) {
     auto text = ReadQuoted(data, line);
     if (!text) return text.error();
     if (!Trim(data).empty()) return AtLine(line, "text after the closing quote");
-    Status length = CheckTextLength(*text, line);
-    if (!length) return length.error();
-    return RegistryValue::String(std::move(*text));
+    RegistryValue value = RegistryValue::String(std::move(*text));
+    Status valid = CheckText(value, line);
+    if (!valid) return valid.error();
+    return value;
   }
   if (StartsWithIgnoringCase(data, "dword:")) {
     const std::string_view digits = Trim(data.substr(6));
@@ -167,7 +199,8 @@ Result<RegistryValue> ParseData(std::string_view data, int line) {
   }
   if (StartsWithIgnoringCase(data, "hex")) {
     std::string_view rest = data.substr(3);
-    int type = 3;
+    // At most eight digits: any type number fits.
+    std::uint32_t type = 3;
     if (!rest.empty() && rest.front() == '(') {
       const std::size_t close = rest.find(')');
       if (close == std::string_view::npos || close == 1 || close > 9) return AtLine(line, "bad hex(type)");
@@ -175,7 +208,7 @@ Result<RegistryValue> ParseData(std::string_view data, int line) {
       for (char c : rest.substr(1, close - 1)) {
         const int digit = HexDigit(c);
         if (digit < 0) return AtLine(line, "bad hex(type)");
-        type = type * 16 + digit;
+        type = type * 16 + static_cast<std::uint32_t>(digit);
       }
       rest.remove_prefix(close + 1);
     }
@@ -186,9 +219,10 @@ Result<RegistryValue> ParseData(std::string_view data, int line) {
       case 1: {
         auto text = DecodeUtf16Text(*bytes, line);
         if (!text) return text.error();
-        Status length = CheckTextLength(*text, line);
-        if (!length) return length.error();
-        return RegistryValue::String(std::move(*text));
+        RegistryValue value = RegistryValue::String(std::move(*text));
+        Status valid = CheckText(value, line);
+        if (!valid) return valid.error();
+        return value;
       }
       case 3:
         return RegistryValue::Binary(std::move(*bytes));
@@ -207,9 +241,14 @@ Result<RegistryValue> ParseData(std::string_view data, int line) {
   return AtLine(line, "unrecognised value data");
 }
 
-Status CheckKeyPath(std::string_view path, int line) {
-  for (std::string_view name : platform::SplitKeyPath(path)) {
-    Status valid = platform::ValidateKeyName(name);
+Status CheckKeyPath(const platform::FullKeyPath& key, int line) {
+  const auto names = platform::SplitKeyPath(key.path);
+  // Below HKEY_USERS the first name is the user's identifier.
+  const std::size_t depth = key.hive == platform::Hive::Users && !names.empty() ? names.size() - 1 : names.size();
+  Status valid = platform::ValidateKeyDepth(depth);
+  if (!valid) return AtLine(line, valid.error().message);
+  for (std::string_view name : names) {
+    valid = platform::ValidateKeyName(name);
     if (!valid) return AtLine(line, valid.error().message);
   }
   return Status::Ok();
@@ -247,25 +286,24 @@ std::string FormatHex(std::string line, const std::vector<std::uint8_t>& bytes) 
 
 }  // namespace
 
-Result<std::vector<RegFileChange>> ParseRegFile(std::string_view content) {
+Status ParseRegFile(std::string_view content, const std::function<Status(RegFileChange&)>& visit) {
   auto text = DecodeFile(content);
   if (!text) return text.error();
-  const auto lines = SplitLines(*text);
-
-  std::size_t index = 0;
-  while (index < lines.size() && Trim(lines[index]).empty()) ++index;
-  if (index == lines.size()) return MakeError("the file is empty");
-  const std::string_view header = Trim(lines[index]);
+  LineCursor lines(*text);
+  std::string_view header;
+  bool found = false;
+  while (!found && lines.Next(header)) found = !Trim(header).empty();
+  if (!found) return MakeError("the file is empty");
+  header = Trim(header);
   if (header != kHeader5 && header != kHeader4) {
-    return AtLine(static_cast<int>(index + 1), "not a registration file (expected \"" + std::string(kHeader5) +
-                                                   "\" or \"" + std::string(kHeader4) + "\")");
+    return AtLine(lines.number(), "not a registration file (expected \"" + std::string(kHeader5) + "\" or \"" +
+                                      std::string(kHeader4) + "\")");
   }
 
-  std::vector<RegFileChange> changes;
   std::optional<platform::FullKeyPath> section;  // none before the first key and after [-KEY]
-  for (++index; index < lines.size(); ++index) {
-    const int lineNumber = static_cast<int>(index + 1);
-    std::string_view line = Trim(lines[index]);
+  for (std::string_view raw; lines.Next(raw);) {
+    const int lineNumber = lines.number();
+    std::string_view line = Trim(raw);
     if (line.empty() || line.front() == ';') continue;
 
     if (line.front() == '[') {
@@ -273,10 +311,11 @@ Result<std::vector<RegFileChange>> ParseRegFile(std::string_view content) {
       std::string_view inner = line.substr(1, line.size() - 2);
       const bool remove = !inner.empty() && inner.front() == '-';
       if (remove) inner.remove_prefix(1);
-      auto key = platform::ParseFullKeyPath(Trim(inner));
+      // Blanks before ']' belong to the last key name.
+      auto key = platform::ParseFullKeyPath(TrimFront(inner));
       if (!key) return AtLine(lineNumber, key.error().message);
-      Status validPath = CheckKeyPath(key->path, lineNumber);
-      if (!validPath) return validPath.error();
+      Status validPath = CheckKeyPath(*key, lineNumber);
+      if (!validPath) return validPath;
       RegFileChange change;
       change.hive = key->hive;
       change.path = key->path;
@@ -287,9 +326,10 @@ Result<std::vector<RegFileChange>> ParseRegFile(std::string_view content) {
         section.reset();
       } else {
         change.kind = RegFileChange::Kind::CreateKey;
-        section = *key;
+        section = std::move(*key);
       }
-      changes.push_back(std::move(change));
+      Status visited = visit(change);
+      if (!visited) return visited;
       continue;
     }
 
@@ -321,10 +361,11 @@ Result<std::vector<RegFileChange>> ParseRegFile(std::string_view content) {
     if (StartsWithIgnoringCase(data, "hex")) {
       while (!data.empty() && data.back() == '\\') {
         data.pop_back();
-        if (++index >= lines.size() || Trim(lines[index]).empty()) {
+        std::string_view next;
+        if (!lines.Next(next) || Trim(next).empty()) {
           return AtLine(lineNumber, "hex data continues past its last line");
         }
-        data += Trim(lines[index]);
+        data += Trim(next);
       }
     }
     if (data == "-") {
@@ -335,8 +376,19 @@ Result<std::vector<RegFileChange>> ParseRegFile(std::string_view content) {
       change.kind = RegFileChange::Kind::SetValue;
       change.value = std::move(*value);
     }
-    changes.push_back(std::move(change));
+    Status visited = visit(change);
+    if (!visited) return visited;
   }
+  return Status::Ok();
+}
+
+Result<std::vector<RegFileChange>> ParseRegFile(std::string_view content) {
+  std::vector<RegFileChange> changes;
+  Status parsed = ParseRegFile(content, [&](RegFileChange& change) {
+    changes.push_back(std::move(change));
+    return Status::Ok();
+  });
+  if (!parsed) return parsed.error();
   return changes;
 }
 
@@ -370,14 +422,17 @@ std::string FormatRegValue(const NamedValue& named) {
   return line;
 }
 
+std::string FormatRegFileHeader() { return std::string(kHeader5) + "\n\n"; }
+
+void AppendRegKey(std::string& out, const RegFileKey& key) {
+  out += "[" + key.path + "]\n";
+  for (const auto& value : key.values) out += FormatRegValue(value) + "\n";
+  out += "\n";
+}
+
 std::string FormatRegFile(const std::vector<RegFileKey>& keys) {
-  std::string out(kHeader5);
-  out += "\n\n";
-  for (const auto& key : keys) {
-    out += "[" + key.path + "]\n";
-    for (const auto& value : key.values) out += FormatRegValue(value) + "\n";
-    out += "\n";
-  }
+  std::string out = FormatRegFileHeader();
+  for (const auto& key : keys) AppendRegKey(out, key);
   return out;
 }
 

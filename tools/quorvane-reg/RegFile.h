@@ -1,12 +1,16 @@
 #pragma once
 // The Windows registration-file format (".reg"), read and written as
-// UTF-8: a header line ("Windows Registry Editor Version 5.00" or
+// UTF-8 (every name and text the registry stores survives the trip: text
+// with line breaks or NUL travels as hex(1), blanks at the end of a key name
+// stay inside its brackets): a header line ("Windows Registry Editor Version 5.00" or
 // "REGEDIT4"), then "[KEY]" sections with value lines:
 //   "name"="text"        (\\ and \" escapes)     @="text" for the unnamed value
 //   "name"=dword:0000000a                          "name"=hex:01,02,\ (continued)
 //   "name"=hex(1):...    (UTF-16LE text)           "name"=-  deletes the value
 //   [-KEY]               deletes the key and its subkeys
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,12 +31,15 @@ struct RegFileChange {
   int line = 0;
 };
 
-// Longest text a reader's buffer holds, in UTF-16 units (260 with the
-// terminator); longer text would read as absent, so it is refused.
-inline constexpr std::size_t kMaxTextUnits = 259;
+// Largest registration file read, and written by an export.
+inline constexpr std::size_t kMaxRegFileBytes = 64u << 20;
 
 // Parses a whole file (UTF-8 with or without byte-order mark, or UTF-16LE
-// with one). Any fault refuses the whole file with "line N: ..." .
+// with one), giving each change to `visit` in file order; parsing stops at
+// the first fault ("line N: ...") or failure of `visit`. What the registry
+// would refuse (names, key depth, text) is refused here with its line.
+platform::Status ParseRegFile(std::string_view content, const std::function<platform::Status(RegFileChange&)>& visit);
+// All changes at once.
 platform::Result<std::vector<RegFileChange>> ParseRegFile(std::string_view content);
 
 // One key of an export: its full path and values.
@@ -42,6 +49,9 @@ struct RegFileKey {
 };
 
 std::string FormatRegFile(const std::vector<RegFileKey>& keys);
+// The same in pieces: the header line, then each key.
+std::string FormatRegFileHeader();
+void AppendRegKey(std::string& out, const RegFileKey& key);
 // The value's line(s) as an export writes them, without the final newline.
 std::string FormatRegValue(const platform::NamedValue& value);
 

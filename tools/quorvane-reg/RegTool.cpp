@@ -1,15 +1,22 @@
 #include "tools/quorvane-reg/RegTool.h"
 
 #include <sys/stat.h>
+
+#include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <iostream>
 #include <map>
+#include <new>
+#include <numeric>
 #include <optional>
 #include <sstream>
 
 #include "platform/base/Utf16.h"
+#include "platform/files/BoundedRead.h"
+#include "platform/files/DurableWrite.h"
 #include "platform/registry/HiveNames.h"
+#include "platform/registry/KeyPath.h"
+#include "platform/registry/ValueRules.h"
 #include "tools/quorvane-reg/RegFile.h"
 
 namespace quorvane::tools {
@@ -22,6 +29,8 @@ using platform::RegistryKey;
 using platform::RegistryValue;
 using platform::Status;
 using platform::ValueType;
+
+namespace files = platform::files;
 
 namespace {
 
@@ -188,7 +197,7 @@ class Commands {
     return std::nullopt;
   }
 
-  void PrintTree(const RegistryKey& key, const std::optional<std::string>& filter, std::size_t& matches);
+  std::optional<Failure> PrintTree(RegistryKey top, const std::optional<std::string>& filter, std::size_t& matches);
 
   const Registry& registry_;
   RegToolStreams io_;
@@ -206,7 +215,7 @@ std::optional<Failure> Commands::Query(const std::vector<std::string>& args) {
   if (options.recurse) {
     std::size_t matches = 0;
     io_.out << "\n";
-    PrintTree(*key, options.valueName, matches);
+    if (auto failure = PrintTree(std::move(*key), options.valueName, matches)) return failure;
     if (options.valueName) {
       io_.out << "End of search: " << matches << " match(es) found.\n";
       if (matches == 0) return Failure{std::string(kNotFound) + "."};
@@ -238,37 +247,69 @@ std::optional<Failure> Commands::Query(const std::vector<std::string>& args) {
   return std::nullopt;
 }
 
-void Commands::PrintTree(const RegistryKey& key, const std::optional<std::string>& filter, std::size_t& matches) {
-  std::vector<NamedValue> shown;
-  if (filter) {
-    if (auto value = key.FindValue(*filter)) shown.push_back(std::move(*value));
-  } else if (auto values = key.Values()) {
-    shown = std::move(*values);
+// Keys of a tree in export order (each key, then its subkeys in the
+// store's order), without recursion; a key deeper than the registry stores
+// (a hive file written by something else) ends the walk with a failure.
+class TreeWalk {
+ public:
+  explicit TreeWalk(RegistryKey top) { pending_.push_back(std::move(top)); }
+
+  // False when the walk is over; `failure` tells whether it failed.
+  bool Next(std::optional<RegistryKey>& key, std::optional<Failure>& failure) {
+    if (pending_.empty()) return false;
+    key.emplace(std::move(pending_.back()));
+    pending_.pop_back();
+    auto subkeys = key->SubkeyNames();
+    if (!subkeys) {
+      failure = Failure{"Cannot read " + key->path() + ": " + subkeys.error().message + "."};
+      return false;
+    }
+    if (!subkeys->empty() && key->depth() >= platform::kMaxKeyDepth) {
+      failure = Failure{"The tree holds keys deeper than " + std::to_string(platform::kMaxKeyDepth) +
+                        " levels, which the registry does not store."};
+      return false;
+    }
+    for (auto name = subkeys->rbegin(); name != subkeys->rend(); ++name) {
+      auto child = key->OpenSubkey(*name, KeyAccess::Read);
+      // Deleted by another program meanwhile.
+      if (child) pending_.push_back(std::move(*child));
+    }
+    return true;
   }
-  if (!filter || !shown.empty()) {
-    io_.out << key.path() << "\n";
-    for (const auto& value : shown) io_.out << ValueLine(value.name, value.value) << "\n";
-    io_.out << "\n";
-    matches += shown.size();
+
+ private:
+  std::vector<RegistryKey> pending_;
+};
+
+std::optional<Failure> Commands::PrintTree(RegistryKey top, const std::optional<std::string>& filter,
+                                           std::size_t& matches) {
+  TreeWalk walk(std::move(top));
+  std::optional<RegistryKey> key;
+  std::optional<Failure> failure;
+  while (walk.Next(key, failure)) {
+    std::vector<NamedValue> shown;
+    if (filter) {
+      if (auto value = key->FindValue(*filter)) shown.push_back(std::move(*value));
+    } else if (auto values = key->Values()) {
+      shown = std::move(*values);
+    }
+    if (!filter || !shown.empty()) {
+      io_.out << key->path() << "\n";
+      for (const auto& value : shown) io_.out << ValueLine(value.name, value.value) << "\n";
+      io_.out << "\n";
+      matches += shown.size();
+    }
   }
-  auto subkeys = key.SubkeyNames();
-  if (!subkeys) return;
-  for (const auto& name : *subkeys) {
-    if (auto child = key.OpenSubkey(name, KeyAccess::Read)) PrintTree(*child, filter, matches);
-  }
+  return failure;
 }
 
 std::optional<Failure> ParseValueData(const Options& options, RegistryValue& value) {
   const std::string type = options.type ? Lower(*options.type) : std::string("reg_sz");
   const std::string data = options.data.value_or("");
   if (type == "reg_sz") {
-    if (!platform::IsValidUtf8(data)) return Failure{"The data is not UTF-8 text."};
-    const std::size_t units = platform::Utf16Length(data);
-    if (units > kMaxTextUnits) {
-      return Failure{"The text of " + std::to_string(units) + " UTF-16 units is longer than the " +
-                     std::to_string(kMaxTextUnits) + " a reader's buffer holds."};
-    }
     value = RegistryValue::String(data);
+    Status valid = platform::ValidateValueData(value);
+    if (!valid) return Failure{"Invalid REG_SZ data: " + valid.error().message + "."};
     return std::nullopt;
   }
   if (type == "reg_dword") {
@@ -382,18 +423,6 @@ std::optional<Failure> Commands::Delete(const std::vector<std::string>& args) {
   return std::nullopt;
 }
 
-void CollectTree(const RegistryKey& key, std::vector<RegFileKey>& keys) {
-  RegFileKey entry;
-  entry.path = key.path();
-  if (auto values = key.Values()) entry.values = std::move(*values);
-  keys.push_back(std::move(entry));
-  auto subkeys = key.SubkeyNames();
-  if (!subkeys) return;
-  for (const auto& name : *subkeys) {
-    if (auto child = key.OpenSubkey(name, KeyAccess::Read)) CollectTree(*child, keys);
-  }
-}
-
 std::optional<Failure> Commands::Export(const std::vector<std::string>& args) {
   if (args.size() < 3) return Syntax("export");
   FullKeyPath where;
@@ -405,17 +434,38 @@ std::optional<Failure> Commands::Export(const std::vector<std::string>& args) {
   if (auto failure = OpenExisting(where, KeyAccess::Read, key)) return failure;
 
   struct stat info {};
-  if (!options.force && stat(file.c_str(), &info) == 0 &&
-      !Confirm("File " + file + " already exists. Overwrite the file")) {
+  const bool exists = lstat(file.c_str(), &info) == 0;
+  // A link is replaced, never followed; a device or FIFO is never replaced.
+  if (exists && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+    return Failure{"Cannot write " + file + ": not a regular file."};
+  }
+  if (!options.force && exists && !Confirm("File " + file + " already exists. Overwrite the file")) {
     return Failure{"The operation was canceled by the user."};
   }
-  std::vector<RegFileKey> keys;
-  CollectTree(*key, keys);
-  const std::string text = FormatRegFile(keys);
-  std::ofstream output(file, std::ios::binary | std::ios::trunc);
-  output << text;
-  output.close();
-  if (!output) return Failure{"Cannot write " + file + "."};
+
+  std::string text = FormatRegFileHeader();
+  TreeWalk walk(std::move(*key));
+  std::optional<RegistryKey> current;
+  std::optional<Failure> failure;
+  while (walk.Next(current, failure)) {
+    auto values = current->Values();
+    if (!values) return Failure{"Cannot read " + current->path() + ": " + values.error().message + "."};
+    AppendRegKey(text, RegFileKey{current->path(), std::move(*values)});
+    if (text.size() > kMaxRegFileBytes) {
+      return Failure{"The export would be larger than the " + std::to_string(kMaxRegFileBytes >> 20) +
+                     " MiB an import reads; export a smaller key."};
+    }
+  }
+  if (failure) return failure;
+
+  files::DurableWriteOptions write;
+  // A user's settings stay the user's; machine settings are readable by all,
+  // as their hives are.
+  const bool machineWide = where.hive == platform::Hive::LocalMachine || where.hive == platform::Hive::ClassesRoot;
+  write.mode = machineWide ? 0644 : 0600;
+  write.keepMode = true;
+  Status written = files::WriteFileDurably(file, text, write);
+  if (!written) return Failure{"Cannot write " + file + ": " + written.error().message + "."};
   io_.out << kDone << "\n";
   return std::nullopt;
 }
@@ -425,73 +475,89 @@ std::optional<Failure> Commands::Import(const std::vector<std::string>& args) {
   Options options;
   if (auto failure = ParseOptions(args, 2, "import", "", options)) return failure;
   const std::string& file = args[1];
-  std::ifstream input(file, std::ios::binary);
-  if (!input) return Failure{"Cannot open " + file + "."};
-  std::ostringstream content;
-  content << input.rdbuf();
-  if (input.bad()) return Failure{"Cannot read " + file + "."};
+  auto content = files::ReadRegularFile(file, kMaxRegFileBytes);
+  if (!content) return Failure{"Cannot import: " + content.error().message + "."};
 
-  auto changes = ParseRegFile(content.str());
-  if (!changes) return Failure{"Cannot import " + file + ": " + changes.error().message + "."};
-
-  // Every hive the file touches, checked before anything changes; each is
-  // changed in one transaction. Taking the write locks in file-name order
-  // keeps two imports from waiting on each other.
-  std::map<std::string, const RegFileChange*> firstChangeOfFile;
-  std::vector<std::string> fileOfChange;
-  for (const auto& change : *changes) {
+  // First pass: the whole file is checked and the hive file of every change
+  // noted, before anything changes.
+  std::map<std::string, std::size_t> indexOfFile;
+  std::vector<std::pair<platform::Hive, std::string>> firstKeyOfFile;
+  std::vector<std::string> pathOfFile;
+  std::vector<std::uint32_t> fileOfChange;
+  Status checked = ParseRegFile(*content, [&](RegFileChange& change) -> Status {
     auto hiveFile = registry_.HiveFilePath(change.hive, change.path);
     if (!hiveFile) {
-      return Failure{"Cannot import " + file + ": line " + std::to_string(change.line) + ": " +
-                     hiveFile.error().message + "."};
+      return platform::MakeError("line " + std::to_string(change.line) + ": " + hiveFile.error().message);
     }
-    firstChangeOfFile.emplace(*hiveFile, &change);
-    fileOfChange.push_back(*hiveFile);
-  }
-  std::map<std::string, platform::RegistryTransaction> transactions;
-  for (const auto& [hiveFile, change] : firstChangeOfFile) {
-    auto begun = registry_.BeginTransaction(change->hive, change->path);
+    const auto [entry, added] = indexOfFile.emplace(*hiveFile, firstKeyOfFile.size());
+    if (added) {
+      firstKeyOfFile.emplace_back(change.hive, change.path);
+      pathOfFile.push_back(*hiveFile);
+    }
+    fileOfChange.push_back(static_cast<std::uint32_t>(entry->second));
+    return Status::Ok();
+  });
+  if (!checked) return Failure{"Cannot import " + file + ": " + checked.error().message + "."};
+
+  // Each hive file changes in one transaction. Taking the write locks in
+  // file-name order keeps two imports from waiting on each other.
+  std::vector<std::optional<platform::RegistryTransaction>> transactions(firstKeyOfFile.size());
+  std::vector<std::size_t> order(firstKeyOfFile.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return pathOfFile[a] < pathOfFile[b]; });
+  for (std::size_t index : order) {
+    auto begun = registry_.BeginTransaction(firstKeyOfFile[index].first, firstKeyOfFile[index].second);
     if (!begun) return Failure{"Cannot import " + file + ": " + begun.error().message + "."};
-    transactions.emplace(hiveFile, std::move(*begun));
+    transactions[index].emplace(std::move(*begun));
   }
 
-  for (std::size_t i = 0; i < changes->size(); ++i) {
-    const RegFileChange& change = (*changes)[i];
-    const auto& transaction = transactions.at(fileOfChange[i]);
-    Status applied = Status::Ok();
+  std::size_t next = 0;
+  Status applied = ParseRegFile(*content, [&](RegFileChange& change) -> Status {
+    const auto& transaction = *transactions[fileOfChange[next++]];
+    Status done = Status::Ok();
     switch (change.kind) {
       case RegFileChange::Kind::CreateKey: {
         auto key = transaction.CreateKey(change.hive, change.path);
-        if (!key) applied = key.error();
+        if (!key) done = key.error();
         break;
       }
       case RegFileChange::Kind::DeleteTree:
         if (transaction.OpenKey(change.hive, change.path, KeyAccess::Read)) {
-          applied = transaction.DeleteTree(change.hive, change.path);
+          done = transaction.DeleteTree(change.hive, change.path);
         }
         break;
       case RegFileChange::Kind::SetValue: {
         auto key = transaction.CreateKey(change.hive, change.path);
-        applied = key ? key->SetValue(change.valueName, change.value) : Status(key.error());
+        done = key ? key->SetValue(change.valueName, change.value) : Status(key.error());
         break;
       }
       case RegFileChange::Kind::DeleteValue: {
         auto key = transaction.OpenKey(change.hive, change.path, KeyAccess::Write);
-        if (key && key->GetValue(change.valueName)) applied = key->DeleteValue(change.valueName);
+        if (key && key->GetValue(change.valueName)) done = key->DeleteValue(change.valueName);
         break;
       }
     }
-    if (!applied) {
-      return Failure{"Cannot import " + file + ": line " + std::to_string(change.line) + ": " +
-                     applied.error().message + "; nothing was changed."};
-    }
+    if (!done) return platform::MakeError("line " + std::to_string(change.line) + ": " + done.error().message);
+    return Status::Ok();
+  });
+  if (!applied) {
+    return Failure{"Cannot import " + file + ": " + applied.error().message + "; nothing was changed."};
   }
-  for (auto& [hiveFile, transaction] : transactions) {
-    Status committed = transaction.Commit();
+  for (std::size_t index : order) {
+    Status committed = transactions[index]->Commit();
     if (!committed) return Failure{"Cannot import " + file + ": " + committed.error().message + "."};
   }
   io_.out << kDone << "\n";
   return std::nullopt;
+}
+
+// One line whatever a message quotes: control characters become '?'.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = '?';
+  }
+  return text;
 }
 
 }  // namespace
@@ -508,22 +574,28 @@ int RunRegTool(const std::vector<std::string>& args, const Registry& registry, R
   Commands commands(registry, streams);
   const std::string operation = Lower(args[0]);
   std::optional<Failure> failure;
-  if (operation == "query") {
-    failure = commands.Query(args);
-  } else if (operation == "add") {
-    failure = commands.Add(args);
-  } else if (operation == "delete") {
-    failure = commands.Delete(args);
-  } else if (operation == "export") {
-    failure = commands.Export(args);
-  } else if (operation == "import") {
-    failure = commands.Import(args);
-  } else {
-    failure = Failure{"Invalid operation \"" + args[0] + "\". Type \"quorvane-reg /?\" for usage."};
+  // The library's containers report exhausted memory by throwing; it ends
+  // here as one more refusal.
+  try {
+    if (operation == "query") {
+      failure = commands.Query(args);
+    } else if (operation == "add") {
+      failure = commands.Add(args);
+    } else if (operation == "delete") {
+      failure = commands.Delete(args);
+    } else if (operation == "export") {
+      failure = commands.Export(args);
+    } else if (operation == "import") {
+      failure = commands.Import(args);
+    } else {
+      failure = Failure{"Invalid operation \"" + args[0] + "\". Type \"quorvane-reg /?\" for usage."};
+    }
+  } catch (const std::bad_alloc&) {
+    failure = Failure{"Not enough memory."};
   }
   if (failure) {
     streams.out.flush();
-    streams.err << "ERROR: " << failure->message << "\n";
+    streams.err << "ERROR: " << OneLine(failure->message) << "\n";
     return 1;
   }
   return 0;

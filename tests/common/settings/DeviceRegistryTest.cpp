@@ -1,10 +1,9 @@
-#include "common/settings/DeviceRegistry.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "common/settings/DeviceRegistry.h"
 #include "platform/registry/HiveNames.h"
 #include "tests/platform/registry/RegistryTestSupport.h"
 
@@ -83,6 +82,9 @@ TEST_F(DeviceRegistryTest, InvalidNamesAreRefusedBeforeAnythingIsWritten) {
   EXPECT_FALSE(devices.RegisterDevice(Entry(""), false));
   EXPECT_FALSE(devices.RegisterDevice(Entry("a\\b"), false));
   EXPECT_FALSE(devices.RegisterDevice(Entry(std::string(256, 'x')), false));
+  DeviceEntry longPath = Entry("Box");
+  longPath.modelFile = "/" + std::string(259, 'k');
+  EXPECT_FALSE(devices.RegisterDevice(longPath, false)) << "a key file path no reader could take";
   EXPECT_FALSE(store.KeyExists(Hive::CurrentUser, kDeviceKeyPath));
 }
 
@@ -157,6 +159,44 @@ TEST_F(DeviceRegistryTest, RemovalRenumbersAndRewritesTheCurrentDevice) {
     EXPECT_EQ(registry.store().ReadString(Hive::CurrentUser, kDeviceKeyPath, "Device"), c.device) << c.what;
     // A fresh listing agrees with the list's own bookkeeping.
     EXPECT_EQ(registry.ListDevices(), c.rows) << c.what;
+  }
+}
+
+// A device key that cannot be deleted (here: it has a subkey, which a
+// key deletion refuses) leaves Count, Device, the list and the current
+// index exactly as they were; no other device becomes current.
+TEST_F(DeviceRegistryTest, AFailedDeletionChangesNothing) {
+  struct Case {
+    const char* what;
+    const char* current;
+    int remove;
+    int currentIndex;
+  };
+  const Case cases[] = {
+      {"the current device", "A", 0, 0},
+      {"a device before the current one", "C", 1, 2},
+      {"a device after the current one", "A", 2, 0},
+  };
+  for (const auto& c : cases) {
+    testing::TempHives own(testing::TempFolder::MemoryBase());
+    const DeviceRegistry registry(SettingsStore(own.locations), own.folder.path());
+    for (const char* name : {"A", "B", "C"}) ASSERT_TRUE(registry.RegisterDevice(Entry(name), false));
+    ASSERT_TRUE(registry.store().WriteString(Hive::CurrentUser, kDeviceKeyPath, "Device", c.current));
+    const std::string blocked = std::string(kDeviceKeyPath) + "\\" + "ABC"[c.remove];
+    ASSERT_TRUE(registry.store().EnsureKey(Hive::CurrentUser, blocked + "\\Extra"));
+    DeviceList list(registry);
+    list.Fill();
+    ASSERT_EQ(list.currentIndex(), c.currentIndex) << c.what;
+    const auto rows = list.rows();
+
+    EXPECT_FALSE(registry.RemoveDevice(c.remove, c.currentIndex).ok()) << c.what;
+    EXPECT_EQ(list.RemoveDevice(c.remove), c.currentIndex) << c.what;
+    EXPECT_EQ(list.currentIndex(), c.currentIndex) << c.what;
+    EXPECT_EQ(list.rows(), rows) << c.what;
+    EXPECT_EQ(registry.store().ReadDword(Hive::CurrentUser, kDeviceKeyPath, "Count"), 3u) << c.what;
+    EXPECT_EQ(registry.store().ReadString(Hive::CurrentUser, kDeviceKeyPath, "Device"), c.current) << c.what;
+    EXPECT_EQ(registry.store().CountSubkeys(Hive::CurrentUser, kDeviceKeyPath), 3u) << c.what;
+    EXPECT_EQ(registry.ListDevices(), rows) << c.what;
   }
 }
 

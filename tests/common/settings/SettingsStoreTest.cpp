@@ -1,9 +1,9 @@
-#include "common/settings/SettingsStore.h"
-
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 
+#include "common/settings/SettingsStore.h"
 #include "platform/registry/HiveNames.h"
 #include "tests/platform/registry/RegistryTestSupport.h"
 
@@ -22,6 +22,21 @@ std::string Repeat(std::string_view piece, std::size_t times) {
   std::string out;
   for (std::size_t i = 0; i < times; ++i) out += piece;
   return out;
+}
+
+// Replaces the text of every value of that (folded) name in the hive file.
+bool PlantText(const std::string& hive, const std::string& folded, const std::string& text) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* update = nullptr;
+  bool done =
+      sqlite3_open(hive.c_str(), &db) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "UPDATE key_values SET data = ?1 WHERE folded = ?2", -1, &update, nullptr) == SQLITE_OK &&
+      sqlite3_bind_text(update, 1, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
+      sqlite3_bind_text(update, 2, folded.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+      sqlite3_step(update) == SQLITE_DONE && sqlite3_changes(db) > 0;
+  sqlite3_finalize(update);
+  sqlite3_close(db);
+  return done;
 }
 
 TEST_F(SettingsStoreTest, PathsAndNamesIgnoreCaseButKeepTheCaseOfCreation) {
@@ -51,7 +66,13 @@ TEST_F(SettingsStoreTest, TextLongerThanTheBufferReadsAsAbsent) {
       {"130 emoji", Repeat("\xF0\x9F\x93\xBA", 130), false},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(store.WriteString(Hive::LocalMachine, "SOFTWARE\\Quorvane", "DBPath", c.text)) << c.what;
+    // The registry refuses to store what no reader takes; a hive from
+    // elsewhere may still hold it, so it is planted past the registry.
+    EXPECT_EQ(store.WriteString(Hive::LocalMachine, "SOFTWARE\\Quorvane", "DBPath", c.text), c.readable) << c.what;
+    if (!c.readable) {
+      ASSERT_TRUE(store.WriteString(Hive::LocalMachine, "SOFTWARE\\Quorvane", "DBPath", "short"));
+      ASSERT_TRUE(PlantText(hives.locations.MachineHivePath(), "dbpath", c.text)) << c.what;
+    }
     const auto read = store.ReadString(Hive::LocalMachine, "SOFTWARE\\Quorvane", "DBPath");
     if (c.readable) {
       EXPECT_EQ(read, c.text) << c.what;

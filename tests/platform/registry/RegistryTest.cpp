@@ -1,13 +1,14 @@
-#include "platform/registry/Registry.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "platform/registry/HiveNames.h"
+#include "platform/registry/KeyPath.h"
+#include "platform/registry/Registry.h"
 #include "tests/platform/registry/RegistryTestSupport.h"
 
 namespace quorvane::platform {
@@ -191,6 +192,73 @@ TEST_F(RegistryTest, InvalidNamesAreRefused) {
   auto key = registry.OpenKey(Hive::CurrentUser, "", KeyAccess::Read);
   ASSERT_TRUE(key.ok());
   EXPECT_FALSE(key->SetValue("x", RegistryValue::Dword(1)).ok()) << "a key opened for reading is not written";
+}
+
+// What the registry stores must export and import unchanged, so no writer
+// can store a name with a line break, text a reader's buffer cannot hold,
+// bytes that are not UTF-8, or keys deeper than a reader follows.
+TEST_F(RegistryTest, WhatCannotTravelIsRefusedAtTheWrite) {
+  std::string emoji;
+  for (int i = 0; i < 129; ++i) emoji += "\xF0\x9F\x93\xBA";  // two UTF-16 units each
+  std::string deep;
+  for (std::size_t i = 0; i < kMaxKeyDepth; ++i) deep += "k\\";
+  const std::string sid = UserSid(geteuid());
+
+  ASSERT_TRUE(registry.SetValue(Hive::CurrentUser, "Fine", "text", RegistryValue::String(emoji + "x")).ok());
+  ASSERT_TRUE(registry.SetValue(Hive::CurrentUser, "Fine", "ascii", RegistryValue::String(std::string(259, 'a'))).ok());
+  ASSERT_TRUE(registry.SetValue(Hive::CurrentUser, "Fine ", "name with blanks \t", RegistryValue::Dword(1)).ok());
+  auto deepest = registry.CreateKey(Hive::CurrentUser, deep);
+  ASSERT_TRUE(deepest.ok()) << deepest.error().message;
+  EXPECT_EQ(deepest->depth(), kMaxKeyDepth);
+  ASSERT_TRUE(registry.CreateKey(Hive::Users, sid + "\\" + deep).ok()) << "the identifier is not a level";
+  auto shallow = registry.CreateKey(Hive::CurrentUser, "a\\b");
+  ASSERT_TRUE(shallow.ok());
+
+  struct Case {
+    const char* what;
+    std::function<Status()> write;
+  };
+  const auto text = [&](std::string value) {
+    return [&, value] { return registry.SetValue(Hive::CurrentUser, "Bad", "v", RegistryValue::String(value)); };
+  };
+  const Case cases[] = {
+      {"key name with a line feed", [&] { return Status(registry.CreateKey(Hive::CurrentUser, "a\nb").error()); }},
+      {"key name with a carriage return",
+       [&] { return registry.SetValue(Hive::CurrentUser, "a\rb", "v", RegistryValue::Dword(1)); }},
+      {"key name not UTF-8", [&] { return Status(registry.CreateKey(Hive::CurrentUser, "\xC3\x28").error()); }},
+      {"subkey name with a line feed", [&] { return Status(shallow->CreateSubkey("c\n").error()); }},
+      {"value name with a line feed",
+       [&] { return registry.SetValue(Hive::CurrentUser, "Bad", "v\n", RegistryValue::Dword(1)); }},
+      {"value name not UTF-8", [&] { return shallow->SetValue("\xFF", RegistryValue::Dword(1)); }},
+      {"value name of 16384 units",
+       [&] { return registry.SetValue(Hive::CurrentUser, "Bad", std::string(16384, 'n'), RegistryValue::Dword(1)); }},
+      {"text of 260 units", text(std::string(260, 'a'))},
+      {"text of 260 units in pairs", text(emoji + "\xF0\x9F\x93\xBA")},
+      {"text not UTF-8", text("ab\xC3")},
+      {"text with an encoded surrogate", text("\xED\xA0\x80")},
+      {"text through an open key",
+       [&] { return shallow->SetValue("v", RegistryValue::String(std::string(300, 'a'))); }},
+      {"key 513 levels deep", [&] { return Status(registry.CreateKey(Hive::CurrentUser, deep + "k").error()); }},
+      {"key 513 levels deep below a deep key", [&] { return Status(deepest->CreateSubkey("k").error()); }},
+      {"value 513 levels deep",
+       [&] { return registry.SetValue(Hive::CurrentUser, deep + "k", "v", RegistryValue::Dword(1)); }},
+      {"key 513 levels deep in a transaction",
+       [&] {
+         auto transaction = registry.BeginTransaction(Hive::CurrentUser, "");
+         if (!transaction) return Status(transaction.error());
+         auto key = transaction->CreateKey(Hive::CurrentUser, deep + "k");
+         if (!key) return Status(key.error());
+         return transaction->Commit();
+       }},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(c.write().ok()) << c.what;
+
+  EXPECT_FALSE(registry.OpenKey(Hive::CurrentUser, "Bad").ok());
+  EXPECT_EQ(CountRows(hives.locations.UserHivePath(), "SELECT count(*) FROM key_values"), 3);
+  EXPECT_EQ(CountRows(hives.locations.UserHivePath(), "SELECT count(*) FROM keys WHERE parent <> 0"),
+            static_cast<long>(2 + kMaxKeyDepth + 2))
+      << "Fine, Fine with a blank, one deep chain (the own hive through HKEY_USERS too), a\\b";
+  EXPECT_EQ(registry.GetValue(Hive::CurrentUser, "fine", "TEXT")->text, emoji + "x");
 }
 
 TEST_F(RegistryTest, TransactionChangesAppearTogetherOrNotAtAll) {

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <sstream>
 
 #include "platform/registry/HiveNames.h"
+#include "platform/registry/KeyPath.h"
 #include "platform/registry/Registry.h"
 #include "tests/platform/registry/RegistryTestSupport.h"
 #include "tools/quorvane-reg/RegFile.h"
@@ -63,6 +66,8 @@ class RegToolTest : public ::testing::Test {
       dup2(in, 0);
       dup2(out, 1);
       dup2(err, 2);
+      // A tool that blocks (on a FIFO, say) fails the test instead of hanging it.
+      alarm(120);
       std::vector<char*> argv{const_cast<char*>(tool)};
       for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
       argv.push_back(nullptr);
@@ -385,6 +390,169 @@ TEST_F(RegToolTest, HelpIsPrinted) {
     EXPECT_NE(run.out.find("quorvane-reg query KEY"), std::string::npos);
   }
   EXPECT_EQ(Tool({"import", "/?"}).status, 0);
+}
+
+TEST_F(RegToolTest, HostileInputIsRefusedInOneLineWithNothingChanged) {
+  ASSERT_TRUE(
+      registry.SetValue(Hive::LocalMachine, "SOFTWARE\\Quorvane", "AppPath", RegistryValue::String("/old")).ok());
+  const std::string header = "Windows Registry Editor Version 5.00\n\n";
+  const std::string good = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvane]\n\"AppPath\"=\"/new\"\n";
+  const auto deepKey = [](std::size_t levels) {
+    std::string path = "HKCU";
+    for (std::size_t i = 0; i < levels; ++i) path += "\\k";
+    return path;
+  };
+  const std::string fifo = hives.folder.path() + "/fifo.reg";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = File("huge.reg", header + good);
+  ASSERT_EQ(truncate(huge.c_str(), static_cast<off_t>(kMaxRegFileBytes) + 1), 0);
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"a device", {"import", "/dev/zero"}},
+      {"a FIFO without writer", {"import", fifo}},
+      {"a folder", {"import", hives.folder.path()}},
+      {"a file over the size bound", {"import", huge}},
+      {"100000 levels", {"import", File("deep.reg", header + good + "[" + deepKey(100000) + "]\n")}},
+      {"513 levels", {"import", File("513.reg", header + good + "[" + deepKey(513) + "]\n\"a\"=\"b\"\n")}},
+      {"type ffffffff", {"import", File("type.reg", header + good + "[HKCU\\X]\n\"a\"=hex(ffffffff):00\n")}},
+      {"type of nine digits", {"import", File("type9.reg", header + good + "[HKCU\\X]\n\"a\"=hex(100000000):00\n")}},
+      {"lone surrogate", {"import", File("surrogate.reg", header + good + "[HKCU\\X]\n\"a\"=hex(1):00,d8,00,00\n")}},
+      {"text of 260 units in hex(1)",
+       {"import", File(
+                      "long.reg", header + good + "[HKCU\\X]\n\"a\"=hex(1):" +
+                                      [] {
+                                        std::string bytes;
+                                        for (int i = 0; i < 260; ++i) bytes += "61,00,";
+                                        return bytes + "00,00";
+                                      }() +
+                                      "\n")}},
+      {"add 513 levels", {"add", deepKey(513), "/v", "a", "/d", "b"}},
+      {"add a key name with a line break", {"add", "HKCU\\a\nb"}},
+      {"add a value name with a line break", {"add", "HKCU\\X", "/v", "a\nb", "/d", "c"}},
+      {"add text that is not UTF-8", {"add", "HKCU\\X", "/v", "a", "/d", "\xC3"}},
+      {"a root name with a line break in the message", {"query", "HK\nXX\\X"}},
+  };
+  for (const auto& c : cases) {
+    ExpectRefused(Tool(c.args), c.what);
+    EXPECT_EQ(registry.GetValue(Hive::LocalMachine, "SOFTWARE\\Quorvane", "AppPath")->text, "/old") << c.what;
+    EXPECT_FALSE(std::filesystem::exists(hives.locations.UserHivePath())) << c.what;
+  }
+}
+
+// Every name and text the registry stores comes back unchanged from an
+// export imported elsewhere: what a quoted line cannot hold travels as
+// hex(1), blanks stay inside brackets and quotes, the deepest key is kept.
+TEST_F(RegToolTest, AwkwardNamesAndTextsRoundTripThroughExportAndImport) {
+  std::string pairs;
+  for (int i = 0; i < 129; ++i) pairs += "\xF0\x9F\x93\xBA";
+  const std::vector<std::pair<std::string, std::string>> texts{
+      {"trail  ", "blanks at the end  "},
+      {" lead", "\ttab and trailing tab\t"},
+      {"quote\"back\\", "\"quoted\" C:\\path\\"},
+      {"@", "line\nbreak"},
+      {"semi;colon", "crlf\r\n"},
+      {"nul", std::string("nul\0inside\0", 11)},
+      {"", ""},
+      {"longest", pairs + "x"},
+      {"[bracket]", "=equals= ;semicolon"},
+  };
+  const std::vector<std::string> keys{"SOFTWARE\\Odd\\Trailing  ",  "SOFTWARE\\Odd\\ lead", "SOFTWARE\\Odd\\tab\t",
+                                      "SOFTWARE\\Odd\\[br]ackets]", "SOFTWARE\\Odd\\-dash", "SOFTWARE\\Odd\\Ünï ©"};
+  for (const auto& key : keys) {
+    for (const auto& [name, text] : texts) {
+      ASSERT_TRUE(registry.SetValue(Hive::LocalMachine, key, name, RegistryValue::String(text)).ok()) << key << name;
+    }
+  }
+  std::string deep = "SOFTWARE\\Deep";
+  for (std::size_t level = 2; level < platform::kMaxKeyDepth; ++level) deep += "\\d";
+  ASSERT_TRUE(registry.SetValue(Hive::LocalMachine, deep, "bottom", RegistryValue::Dword(512)).ok());
+
+  const std::string first = hives.folder.path() + "/first.reg";
+  ToolRun run = Tool({"export", "HKLM\\SOFTWARE", first});
+  ASSERT_EQ(run.status, 0) << run.err;
+  run = Tool({"query", "HKLM\\SOFTWARE", "/s"});
+  EXPECT_EQ(run.status, 0) << run.err;
+
+  testing::TempHives second;
+  second.Export();
+  run = Tool({"import", first});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string again = second.folder.path() + "/again.reg";
+  run = Tool({"export", "HKLM\\SOFTWARE", again});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFile(again), ReadFile(first));
+
+  const Registry copy(second.locations);
+  for (const auto& key : keys) {
+    auto opened = copy.OpenKey(Hive::LocalMachine, key);
+    ASSERT_TRUE(opened.ok()) << key;
+    EXPECT_EQ(opened->name(), key.substr(key.find_last_of('\\') + 1));
+    for (const auto& [name, text] : texts) {
+      auto value = opened->FindValue(name);
+      ASSERT_TRUE(value.ok()) << key << " " << name;
+      EXPECT_EQ(value->name, name);
+      EXPECT_EQ(value->value, RegistryValue::String(text)) << key << " " << name;
+    }
+  }
+  EXPECT_EQ(copy.GetValue(Hive::LocalMachine, deep, "bottom")->dword, 512u);
+}
+
+// A hive file written by something else than the registry may hold keys
+// deeper than it stores: export and query refuse them, without recursing.
+TEST_F(RegToolTest, AHiveDeeperThanTheRegistryStoresIsRefusedNotCrashed) {
+  ASSERT_TRUE(registry.CreateKey(Hive::LocalMachine, "SOFTWARE\\Deep").ok());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(hives.locations.MachineHivePath().c_str(), &db), SQLITE_OK);
+  const char* plant = R"sql(
+    WITH RECURSIVE chain(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM chain WHERE n < 100000),
+      base(top, deep) AS (SELECT (SELECT max(id) FROM keys), (SELECT id FROM keys WHERE folded = 'deep'))
+    INSERT INTO keys(id, parent, name, folded)
+      SELECT top + n, CASE WHEN n = 1 THEN deep ELSE top + n - 1 END, 'k', 'k' FROM chain, base;
+  )sql";
+  char* message = nullptr;
+  const int planted = sqlite3_exec(db, plant, nullptr, nullptr, &message);
+  sqlite3_close(db);
+  ASSERT_EQ(planted, SQLITE_OK) << (message ? message : "");
+
+  const std::string file = hives.folder.path() + "/deep.reg";
+  ExpectRefused(Tool({"export", "HKLM\\SOFTWARE", file}), "export");
+  EXPECT_FALSE(std::filesystem::exists(file));
+  ExpectRefused(Tool({"query", "HKLM\\SOFTWARE", "/s"}), "query /s");
+  // The tree can still be removed.
+  EXPECT_EQ(Tool({"delete", "HKLM\\SOFTWARE\\Deep", "/f"}).status, 0);
+  EXPECT_EQ(Tool({"export", "HKLM\\SOFTWARE", file}).status, 0);
+}
+
+TEST_F(RegToolTest, ExportReplacesALinkNeverFollowsItAndNeverReplacesAFifo) {
+  ASSERT_TRUE(
+      registry.SetValue(Hive::CurrentUser, "Software\\Quorvane", "MsgBox", RegistryValue::String("false")).ok());
+  ASSERT_TRUE(registry.SetValue(Hive::LocalMachine, "SOFTWARE\\Quorvane", "AppPath", RegistryValue::String("/x")).ok());
+  const std::string kept = File("kept.txt", "kept");
+  const std::string link = hives.folder.path() + "/link.reg";
+  ASSERT_EQ(symlink(kept.c_str(), link.c_str()), 0);
+  const std::string fifo = hives.folder.path() + "/fifo.reg";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+  ASSERT_EQ(Tool({"export", "HKCU\\Software", link}).status, 0);
+  EXPECT_EQ(ReadFile(kept), "kept");
+  struct stat info {};
+  ASSERT_EQ(lstat(link.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_mode & 07777, 0600u) << "a user's settings";
+  EXPECT_NE(ReadFile(link).find("\"MsgBox\"=\"false\""), std::string::npos);
+
+  const std::string machine = hives.folder.path() + "/machine.reg";
+  ASSERT_EQ(Tool({"export", "HKLM\\SOFTWARE", machine}).status, 0);
+  ASSERT_EQ(stat(machine.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0644u) << "machine settings";
+
+  ExpectRefused(Tool({"export", "HKLM\\SOFTWARE", fifo}), "FIFO");
+  ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST(RegFileTest, ExportWrapsLongHexAndReadsItBack) {

@@ -9,8 +9,8 @@
 #include "iepg/ChildProcess.h"
 #include "iepg/FileTypeRegistration.h"
 #include "platform/debug/DebugOutput.h"
+#include "platform/files/DurableWrite.h"
 #include "platform/paths/UserFolders.h"
-#include "platform/xml/XmlDocument.h"
 
 namespace quorvane::iepg {
 
@@ -22,24 +22,15 @@ namespace {
 
 constexpr char kDefaultSystemDataFolders[] = "/usr/local/share";
 
-// Writes a side file and renames it over the target, so a reader sees the
-// old file or the new one, never a part.
+// Makes the folders, then replaces the file as a whole, so a reader sees
+// the old file or the new one, never a part.
 Status ReplaceFile(const std::filesystem::path& target, std::string_view text) {
   std::error_code error;
   std::filesystem::create_directories(target.parent_path(), error);
   if (error) return MakeError("cannot create " + target.parent_path().string() + ": " + error.message());
-  const std::string side = target.string() + ".new-" + std::to_string(::getpid());
-  if (Status written = platform::xml::WriteFileDurably(side, text, 0644); !written) {
-    std::filesystem::remove(side, error);
-    return written;
-  }
-  std::filesystem::rename(side, target, error);
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(side, ignored);
-    return MakeError("cannot replace " + target.string() + ": " + error.message());
-  }
-  return Status::Ok();
+  platform::files::DurableWriteOptions options;
+  options.mode = 0644;  // read by every user's desktop
+  return platform::files::WriteFileDurably(target.string(), text, options);
 }
 
 std::string EscapeXml(std::string_view text) {

@@ -5,6 +5,11 @@
 // by creating its file exclusively: two handlers started in the same second
 // begin from the same pseudo-random number, and the one that loses the race
 // for a name moves on to the next.
+//
+// Another account must not be able to swap the folder, or a record in it,
+// for one of its own: the folder and every folder above it must belong to
+// root or to this account, and one that others may write to must carry the
+// sticky bit (so nobody removes or renames what is not theirs).
 
 #include <cstdint>
 #include <string>
@@ -19,10 +24,12 @@ namespace quorvane::iepg {
 // neither holds one.
 std::string ReadDataPath(const SettingsStore& settings);
 
-// Creates the folder the Data Path names (without its final separator) and
-// any missing parents. The folder itself is given mode 1777; parents get
-// the usual 0755 (less the umask). An existing folder is left as it is.
-platform::Status CreateExchangeFolder(std::string_view dataPath);
+// Checks the folder the Data Path names (an absolute path; its final
+// separator does not count) and every folder above it as said above,
+// creating the missing ones on the way: the folder itself with mode 1777,
+// parents with 0755 (less the umask). An existing folder that passes is
+// left as it is; one that does not is an error naming the folder at fault.
+platform::Status PrepareExchangeFolder(std::string_view dataPath);
 
 // The Data Path followed directly by the number and ".iepg", as the
 // scheduler builds the same name from the number it is sent.
@@ -39,8 +46,9 @@ struct ReservedRecord {
 };
 
 // Creates the record file of `first`, `first` + 1, ... exclusively (never
-// through a symbolic link) and returns the first one that was free. The
-// file is left empty for the conversion to fill.
+// through a symbolic link, readable by its owner only) and returns the
+// first one that was free. The file is left empty for the conversion to
+// fill.
 platform::Result<ReservedRecord> ReserveRecordFile(std::string_view dataPath, std::int64_t first);
 
 }  // namespace quorvane::iepg

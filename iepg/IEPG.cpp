@@ -1,70 +1,30 @@
 #include "iepg/IEPG.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <string_view>
-
+#include "iepg/Windows1252.h"
 #include "platform/debug/DebugOutput.h"
+#include "platform/files/BoundedRead.h"
+#include "platform/files/DurableWrite.h"
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XsltStylesheet.h"
 
 namespace quorvane::iepg {
 
-using platform::MakeError;
-using platform::Status;
-
-namespace {
-
-constexpr mode_t kRecordFileMode = 0644;
-
-// Replaces the content of `path`, which must be a regular file with one
-// name (the record file the handler reserved, or a new one).
-Status WriteRecordFile(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kRecordFileMode);
-  if (fd < 0) return MakeError("cannot open " + path + ": " + std::strerror(errno));
-  // Checked before truncating, so that a name linked to another file in
-  // the shared folder never costs that file its content.
-  struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
-  std::string failure = ok ? "" : path + " is not a plain record file";
-  if (ok && ::ftruncate(fd, 0) != 0) {
-    failure = "cannot empty " + path + ": " + std::strerror(errno);
-    ok = false;
-  }
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      failure = "cannot write " + path + ": " + std::strerror(wrote < 0 ? errno : EIO);
-      ok = false;
-    } else {
-      done += static_cast<std::size_t>(wrote);
-    }
-  }
-  if (ok && ::fsync(fd) != 0) {
-    failure = "cannot flush " + path + ": " + std::strerror(errno);
-    ok = false;
-  }
-  if (::close(fd) != 0 && ok) {
-    failure = "cannot close " + path + ": " + std::strerror(errno);
-    ok = false;
-  }
-  if (!ok) return MakeError(failure);
-  return Status::Ok();
-}
-
-}  // namespace
+namespace files = platform::files;
 
 HRESULT CIEPG::ConvertFile(const std::string& input, const std::string& output) {
+  auto bytes = files::ReadRegularFile(input, kMaxSourceBytes);
+  if (!bytes) {
+    platform::DebugOutput("[CIEPG::ConvertFile] cannot load " + input + ": " + bytes.error().message);
+    return platform::E_FAIL;
+  }
+  // Read as Windows-1252 when it is not the UTF-8 it claims to be. That
+  // may grow the text (up to three bytes a byte), so the limit is the
+  // file's, checked above.
+  const std::string text = XmlSourceAsUtf8(*bytes);
   platform::xml::ParseOptions sourceOptions;
-  sourceOptions.maxBytes = kMaxSourceBytes;
+  sourceOptions.maxBytes = text.size();
   sourceOptions.recoverBareAmpersand = true;
-  auto source = platform::xml::Document::ParseFile(input, sourceOptions);
+  auto source = platform::xml::Document::Parse(text, sourceOptions, input);
   if (!source) {
     platform::DebugOutput("[CIEPG::ConvertFile] cannot load " + input + ": " + source.error().message);
     return platform::E_FAIL;
@@ -79,7 +39,10 @@ HRESULT CIEPG::ConvertFile(const std::string& input, const std::string& output) 
     platform::DebugOutput("[CIEPG::ConvertFile] cannot transform " + input + ": " + record.error().message);
     return platform::E_FAIL;
   }
-  if (Status saved = WriteRecordFile(output, *record); !saved) {
+  // Records tell what a user means to watch: for the user's eyes only.
+  files::DurableWriteOptions recordOptions;
+  recordOptions.mode = kRecordFileMode;
+  if (platform::Status saved = files::WriteFileDurably(output, *record, recordOptions); !saved) {
     platform::DebugOutput("[CIEPG::ConvertFile] " + saved.error().message);
     return platform::E_FAIL;
   }

@@ -26,9 +26,10 @@ class CIEPG {
   // Here the stylesheet step alone: loads the source (an untrusted file:
   // no DTD, no entities, no network; a bare '&' in text is taken as text),
   // loads the stylesheet, transforms, and writes the result to `output`.
+  // A source that is not the UTF-8 it claims to be is read as Windows-1252.
   // The output is written only once the transformation has succeeded, in
-  // full, and never through a symbolic link. S_OK, or E_FAIL with the
-  // reason on the debug output.
+  // full, never through a symbolic link, readable by its owner only. S_OK,
+  // or E_FAIL with the reason on the debug output.
   virtual HRESULT ConvertFile(const std::string& input, const std::string& output);
   virtual ~CIEPG() = default;
 

@@ -32,6 +32,9 @@ inline constexpr char kStylesheetFolder[] = "xsl";
 inline constexpr char kTitanStylesheet[] = "Titan.xsl";
 
 inline constexpr char kRecordSuffix[] = ".iepg";
+// Record files are read only by the scheduler of the user who downloaded
+// the programme file.
+inline constexpr unsigned kRecordFileMode = 0600;
 inline constexpr char kRecordRequestExtension[] = ".tvpi";
 inline constexpr char kWatchRequestExtension[] = ".tvvi";
 

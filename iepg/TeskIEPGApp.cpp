@@ -1,5 +1,6 @@
 #include "iepg/TeskIEPGApp.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +15,24 @@
 
 namespace quorvane::iepg {
 
+namespace {
+
+// A FIFO or device named like a download would stall the decoder or the
+// parser for good; such a path is refused before a record number is taken.
+// Looked at, not opened: opening a device can have effects of its own. The
+// decoder and the parser refuse what is swapped in afterwards themselves. A
+// path that cannot be looked at goes on like any unreadable download: its
+// empty record reaches the scheduler, which reports it.
+platform::Status CheckDownload(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    return platform::MakeError(path + " is not a regular file; only downloaded programme files are converted");
+  }
+  return platform::Status::Ok();
+}
+
+}  // namespace
+
 CTeskIEPGApp::CTeskIEPGApp(const SettingsStore& settings, platform::Clock& clock, UserMessages& messages,
                            ProgramLauncher& launcher, AppOptions options)
     : settings_(settings), clock_(clock), messages_(messages), launcher_(launcher), options_(std::move(options)) {
@@ -23,9 +42,8 @@ CTeskIEPGApp::CTeskIEPGApp(const SettingsStore& settings, platform::Clock& clock
 int CTeskIEPGApp::InitInstance(const std::string& commandLine) {
   dataPath_ = ReadDataPath(settings_);
   if (dataPath_.empty()) return kExitOk;
-  if (platform::Status created = CreateExchangeFolder(dataPath_); !created) {
-    platform::DebugOutput("[CTeskIEPGApp::InitInstance] " + created.error().message);
-  }
+  exchangeFolder_ = PrepareExchangeFolder(dataPath_);
+  if (!exchangeFolder_) platform::DebugOutput("[CTeskIEPGApp::InitInstance] " + exchangeFolder_.error().message);
 
   auto executable = options_.executablePath();
   if (!executable || executable->empty()) {
@@ -69,6 +87,17 @@ int CTeskIEPGApp::ConvertAndHandOff(const std::string& inputPath) {
       inputPath.find(kWatchRequestExtension) == std::string::npos) {
     platform::DebugOutput("[CTeskIEPGApp] not a TitanTV file: " + inputPath);
     return kExitOk;
+  }
+
+  // Both refusals protect the user from another account or a planted
+  // file, so the user is told.
+  if (!exchangeFolder_) {
+    messages_.Show(exchangeFolder_.error().message);
+    return kExitFailed;
+  }
+  if (platform::Status download = CheckDownload(inputPath); !download) {
+    messages_.Show(download.error().message);
+    return kExitFailed;
   }
 
   auto reserved = ReserveRecordFile(dataPath_, static_cast<std::int64_t>(RandomStart()) + 1);

@@ -58,6 +58,8 @@ class CTeskIEPGApp {
   AppOptions options_;
 
   std::string dataPath_;
+  // Whether the exchange folder exists and may be trusted with records.
+  platform::Status exchangeFolder_;
   std::string executablePath_;
   std::optional<std::int32_t> recordNumber_;
   std::optional<HandOffResult> handOff_;

@@ -12,17 +12,22 @@
 //
 // write_tvpi_encrypted is the reverse, for making test files.
 //
-// The file is rewritten through a temporary file beside it and a rename,
-// so a failure leaves the original untouched. No suite library is linked:
-// the handler loads this like any outside library.
+// The file is rewritten through a side file beside it (created afresh,
+// never through a link), flushed, renamed over the original, and the
+// folder flushed, so a failure or a crash leaves the original or the new
+// file, never a part. Only a regular file is read: a FIFO or device is
+// refused without waiting for it. No suite library is linked: the handler
+// loads this like any outside library.
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -72,7 +77,8 @@ class KeyStream {
 };
 
 bool ReadFile(const char* path, std::string& content, mode_t& mode) {
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: opening a FIFO must not wait for a writer.
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
   struct stat info {};
   bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
@@ -91,11 +97,31 @@ bool ReadFile(const char* path, std::string& content, mode_t& mode) {
   return ok;
 }
 
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A side file of a fresh random name beside `path`; -1 when none could be made.
+int CreateSideFile(const std::string& path, std::string& sideName) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    unsigned long long random = 0;
+    if (::getrandom(&random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -1;
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".%016llx", random);
+    sideName = path + suffix;
+    const int fd = ::open(sideName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 bool ReplaceFile(const char* path, const std::string& content, mode_t mode) {
-  std::string temporary = std::string(path) + ".XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  std::string side;
+  const int fd = CreateSideFile(path, side);
   if (fd < 0) return false;
-  bool ok = ::fchmod(fd, mode) == 0;
+  bool ok = true;
   std::size_t done = 0;
   while (ok && done < content.size()) {
     const ssize_t wrote = ::write(fd, content.data() + done, content.size() - done);
@@ -103,11 +129,19 @@ bool ReplaceFile(const char* path, const std::string& content, mode_t mode) {
     if (wrote <= 0) ok = false;
     else done += static_cast<std::size_t>(wrote);
   }
-  if (ok) ok = ::fsync(fd) == 0;
+  if (ok) ok = ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(temporary.c_str(), path) == 0;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
+  if (ok) ok = ::rename(side.c_str(), path) == 0;
+  if (!ok) {
+    ::unlink(side.c_str());
+    return false;
+  }
+  const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+  return true;
 }
 
 bool Encrypted(const std::string& content) {

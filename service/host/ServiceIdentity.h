@@ -7,6 +7,9 @@ inline constexpr char kServiceName[] = "TeskIrWakeward";  // also the display na
 inline constexpr char kServiceDescription[] =
     "TeskIrWakeward.exe is a service application used to monitor schedule program.";
 inline constexpr char kUnitName[] = "TeskIrWakeward.service";
+// What systemd shows for the unit.
+inline constexpr char kUnitDescription[] =
+    "TeskIrWakeward keeps the console user's recording schedules, wakes the PC for them and starts each recording";
 inline constexpr char kServiceParameters[] = "-Service";
 
 }  // namespace TESKTV::SERVICE

@@ -1,7 +1,5 @@
 #include "service/host/SystemFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +9,7 @@
 #include <system_error>
 
 #include "interface/bus/ScheduleProgramBus.h"
+#include "platform/files/DurableWrite.h"
 #include "platform/paths/UserFolders.h"
 #include "service/host/ServiceIdentity.h"
 
@@ -61,39 +60,102 @@ std::string ActivationFileText(const std::string& executable, bool systemService
 }
 
 std::string UnitFileText(const std::string& executable, const std::string& workingDirectory) {
-  return "# " + std::string(kServiceDescription) +
-         "\n"
-         "[Unit]\n"
-         "Description=" + std::string(kServiceName) +
-         "\n"
-         "Requires=dbus.socket\n"
-         "After=dbus.socket\n"
-         "\n"
-         "[Service]\n"
-         "Type=notify\n"
-         "BusName=" + std::string(automation::kBusName) +
-         "\n"
-         "ExecStart=" + CommandOf(executable) +
-         "\n"
-         "WorkingDirectory=-" + workingDirectory +
-         "\n"
-         "\n"
-         "[Install]\n"
-         "WantedBy=multi-user.target\n";
+  std::string text = "# " + std::string(kServiceDescription) + "\n";
+  text += "[Unit]\n";
+  text += "Description=" + std::string(kUnitDescription) + "\n";
+  text +=
+      "Requires=dbus.socket\n"
+      // The console user and the power actions come from logind.
+      "Wants=systemd-logind.service\n"
+      "After=dbus.socket systemd-logind.service\n"
+      "\n"
+      "[Service]\n"
+      "Type=notify\n";
+  text += "BusName=" + std::string(automation::kBusName) + "\n";
+  text += "ExecStart=" + CommandOf(executable) + "\n";
+  text += "WorkingDirectory=-" + workingDirectory + "\n";
+  text +=
+      "Restart=on-failure\n"
+      "\n"
+      "# Root, but only with what the features need: acting as the console user on\n"
+      "# the user's files and starting programs as the user (CAP_SETUID, CAP_SETGID),\n"
+      "# stopping those programs (CAP_KILL), wake-capable timers (CAP_WAKE_ALARM), and\n"
+      "# reaching the user's settings and session below a private home or runtime\n"
+      "# folder (CAP_DAC_READ_SEARCH, reading only).\n"
+      "CapabilityBoundingSet=CAP_SETUID CAP_SETGID CAP_KILL CAP_WAKE_ALARM CAP_DAC_READ_SEARCH\n"
+      "NoNewPrivileges=yes\n"
+      "\n"
+      "# The machine state; every user's programs read the machine settings in it.\n"
+      "StateDirectory=quorvane\n"
+      "StateDirectoryMode=0755\n"
+      "UMask=0022\n";
+  if (workingDirectory != "/var/lib/quorvane") {
+    text += "# The service log is written where its switch file is looked for.\n";
+    text += "ReadWritePaths=-" + workingDirectory + "\n";
+  }
+  text +=
+      "# Schedule files are written in the users' homes (as the user), and the\n"
+      "# recording program writes wherever its user chose: the homes stay as they are.\n"
+      "ProtectHome=no\n"
+      "ProtectSystem=full\n"
+      "# /sys is read-only but for the RTC's wake alarm and its wakeup setting.\n"
+      "ProtectKernelTunables=yes\n"
+      "ReadWritePaths=-/sys/class/rtc/rtc0 -/sys/class/rtc/rtc0/device/power\n"
+      "ProtectKernelModules=yes\n"
+      "ProtectKernelLogs=yes\n"
+      "ProtectControlGroups=yes\n"
+      "ProtectClock=yes\n"
+      "ProtectHostname=yes\n"
+      "PrivateMounts=yes\n"
+      "# IR through the capture device (lirc), the capture device itself, and the\n"
+      "# sound and video a recording program started by the service records.\n"
+      "DevicePolicy=closed\n"
+      "DeviceAllow=char-lirc rw\n"
+      "DeviceAllow=char-video4linux rw\n"
+      "DeviceAllow=char-alsa rw\n"
+      "# D-Bus and logind (AF_UNIX), device events (AF_NETLINK), and user databases\n"
+      "# that may be served over the network.\n"
+      "RestrictAddressFamilies=AF_UNIX AF_NETLINK AF_INET AF_INET6\n"
+      "RestrictNamespaces=yes\n"
+      "RestrictRealtime=yes\n"
+      "RestrictSUIDSGID=yes\n"
+      "LockPersonality=yes\n"
+      "SystemCallArchitectures=native\n"
+      "SystemCallFilter=@system-service\n"
+      "SystemCallErrorNumber=EPERM\n"
+      "\n"
+      "[Install]\n"
+      "WantedBy=multi-user.target\n";
+  return text;
 }
 
 std::string PolicyFileText() {
   const std::string name = automation::kBusName;
-  return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\"\n"
-         " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-         "<busconfig>\n"
-         "  <policy user=\"root\">\n"
-         "    <allow own=\"" + name + "\"/>\n"
-         "  </policy>\n"
-         "  <policy context=\"default\">\n"
-         "    <allow send_destination=\"" + name + "\"/>\n"
-         "  </policy>\n"
-         "</busconfig>\n";
+  // Every interface the service's objects answer on; introspection, Peer
+  // and Properties are not used by its clients and stay closed.
+  const char* const calledInterfaces[] = {automation::kFactoryInterface, automation::kInstanceInterface,
+                                          automation::kWatchInterface};
+  std::string text =
+      "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\"\n"
+      " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+      "<busconfig>\n"
+      "  <!-- The service runs as root: only root may own the name. Its events go out as signals. -->\n"
+      "  <policy user=\"root\">\n";
+  text += "    <allow own=\"" + name + "\"/>\n";
+  text += "    <allow send_interface=\"" + std::string(automation::kEventsInterface) + "\" send_type=\"signal\"/>\n";
+  text +=
+      "  </policy>\n"
+      "  <!-- Anybody may call the service's own interfaces; the service itself\n"
+      "       admits only root and the user at the console. -->\n"
+      "  <policy context=\"default\">\n";
+  for (const char* interface : calledInterfaces) {
+    text += "    <allow send_destination=\"" + name + "\" send_interface=\"" + interface +
+            "\" send_type=\"method_call\"/>\n";
+  }
+  text +=
+      "  </policy>\n"
+      "</busconfig>\n";
+  return text;
 }
 
 platform::Status WriteSystemFile(const std::string& path, const std::string& text) {
@@ -101,33 +163,9 @@ platform::Status WriteSystemFile(const std::string& path, const std::string& tex
   std::error_code error;
   std::filesystem::create_directories(target.parent_path(), error);
   if (error) return platform::MakeError("cannot make " + target.parent_path().string() + ": " + error.message());
-  const std::string temporary = path + ".new";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return Failure("cannot write " + temporary, errno);
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int saved = errno;
-      ::close(fd);
-      ::unlink(temporary.c_str());
-      return Failure("cannot write " + temporary, saved);
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  ::fchmod(fd, 0644);
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const int saved = errno;
-    ::unlink(temporary.c_str());
-    return Failure("cannot write " + temporary, saved);
-  }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int saved = errno;
-    ::unlink(temporary.c_str());
-    return Failure("cannot replace " + path, saved);
-  }
-  return platform::Status::Ok();
+  quorvane::platform::files::DurableWriteOptions options;
+  options.mode = 0644;  // read by systemd and the bus daemon, and by anybody who audits them
+  return quorvane::platform::files::WriteFileDurably(path, text, options);
 }
 
 platform::Status RemoveSystemFile(const std::string& path) {

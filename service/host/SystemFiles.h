@@ -29,14 +29,16 @@ struct SystemFileLocations {
 // Activation file of the session bus (plain process) or the system bus
 // (started through the systemd unit).
 std::string ActivationFileText(const std::string& executable, bool systemService);
-// The systemd unit of the system service; `workingDirectory` is where
-// the service log's switch file is looked for.
+// The systemd unit of the system service, hardened down to what its
+// features need; `workingDirectory` is where the service log's switch file
+// is looked for.
 std::string UnitFileText(const std::string& executable, const std::string& workingDirectory);
-// Root owns the name; everybody may call (the service checks who).
+// Root owns the name; everybody may call the service's own interfaces and
+// nothing else on it (the service itself checks who calls).
 std::string PolicyFileText();
 
-// Writes `text` to `path` through a temporary file renamed over it, making
-// the folders; the file is readable by everybody.
+// Writes `text` to `path` through the durable writer, making the folders;
+// the file is readable by everybody.
 quorvane::platform::Status WriteSystemFile(const std::string& path, const std::string& text);
 // Removes the file; a missing file is fine.
 quorvane::platform::Status RemoveSystemFile(const std::string& path);

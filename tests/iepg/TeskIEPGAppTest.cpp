@@ -1,9 +1,13 @@
 #include "iepg/TeskIEPGApp.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 
 #include "iepg/CommandLine.h"
 #include "platform/clock/ClockThread.h"
@@ -139,6 +143,10 @@ TEST_F(TeskIEPGAppTest, RecordRequestIsHandedToTheSchedulerUnderTheNextFreeNumbe
   EXPECT_EQ(record.at("Title"), "Show");
   EXPECT_EQ(record.at("StartTime/Hour"), "14");
   EXPECT_EQ(testing::ReadText(machine_.RecordPath(101)), "older");
+  // What a user means to watch is nobody else's business.
+  struct stat info {};
+  ASSERT_EQ(::stat(machine_.RecordPath(103).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
 TEST_F(TeskIEPGAppTest, WatchRequestIsConvertedButNotHandedOff) {
@@ -177,6 +185,72 @@ TEST_F(TeskIEPGAppTest, UnreadableDownloadIsStillHandedOffWithAnEmptyRecord) {
   ASSERT_EQ(recordNumber_, 101);
   EXPECT_EQ(std::filesystem::file_size(machine_.RecordPath(101)), 0u);
   EXPECT_EQ(scheduler.WaitFor(1).size(), 1u);
+}
+
+// A FIFO named like a download used to stall the handler for good, with a
+// record number taken; a folder by that name is no download either.
+TEST_F(TeskIEPGAppTest, DownloadThatIsNoRegularFileIsRefusedAtOnce) {
+  // Found at once, so that a handler that gets as far as the hand-off
+  // does not wait on the simulated clock.
+  testing::SchedulerWindow scheduler;
+  const std::string downloads = machine_.dir().File("Downloads");
+  const std::string fifo = downloads + "/x.tvpi";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directories(downloads + "/y.tvpi");
+
+  for (const std::string& input : {fifo, downloads + "/y.tvpi"}) {
+    messages_.texts.clear();
+    const auto started = std::chrono::steady_clock::now();
+    auto run = std::async(std::launch::async, [&] { return Run(input); });
+    const bool returned = run.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+    const auto took = std::chrono::steady_clock::now() - started;
+    if (!returned) {
+      // Lets a handler that waits for a writer go on, so the test ends.
+      const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+    }
+    const int status = run.get();
+    EXPECT_TRUE(returned) << input << " took "
+                          << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_EQ(status, CTeskIEPGApp::kExitFailed) << input;
+    ASSERT_EQ(messages_.texts.size(), 1u) << input;
+    EXPECT_EQ(messages_.texts[0], input + " is not a regular file; only downloaded programme files are converted");
+    EXPECT_TRUE(machine_.RecordFiles().empty()) << input;
+    EXPECT_FALSE(handOff_.has_value()) << input;
+  }
+}
+
+// An exchange folder that another account could swap is not written to,
+// and the user is told why.
+TEST_F(TeskIEPGAppTest, ExchangeFolderAnotherAccountControlsIsRefused) {
+  const struct {
+    const char* name;
+    mode_t mode;
+    uid_t owner;  // 0: this account
+    const char* reason;
+  } cases[] = {
+      {"another account's", 01777, 54321, "belongs to another account (uid 54321)"},
+      {"writable by all without the sticky bit", 0777, 0,
+       "may be changed by other accounts (writable by them, without the sticky bit)"},
+  };
+  const std::string folder = machine_.dataPath().substr(0, machine_.dataPath().size() - 1);
+  for (const auto& c : cases) {
+    if (c.owner != 0 && ::geteuid() != 0) continue;  // only root can hand the folder to another account
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+    if (c.owner != 0) {
+      ASSERT_EQ(::chown(folder.c_str(), c.owner, c.owner), 0);
+    }
+    messages_.texts.clear();
+
+    EXPECT_EQ(Run(machine_.Download("show.tvpi", TitanFile("tv-program-info", {kShow}))), CTeskIEPGApp::kExitFailed)
+        << c.name;
+    ASSERT_EQ(messages_.texts.size(), 1u) << c.name;
+    EXPECT_EQ(messages_.texts[0], "the exchange folder " + folder + " is not used: " + folder + " " + c.reason);
+    EXPECT_TRUE(machine_.RecordFiles().empty()) << c.name;
+    EXPECT_FALSE(handOff_.has_value()) << c.name;
+  }
 }
 
 // The scheduler is started when its window is missing, and the handler

@@ -1,9 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 
 #include "iepg/DecoderKey.h"
 #include "iepg/TitanIEPG.h"
+#include "iepg/Windows1252.h"
 #include "platform/debug/DebugOutput.h"
 #include "tests/iepg/IepgTestSupport.h"
 
@@ -181,6 +187,83 @@ TEST_F(TitanConversionTest, UnusableFilesLeaveTheRecordEmpty) {
     EXPECT_TRUE(record.empty()) << name;
     EXPECT_EQ(std::filesystem::file_size(output_), 0u) << name;
   }
+}
+
+TEST(Windows1252Test, EveryByteBecomesItsCharacter) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"plain ASCII", "plain ASCII"},
+      {"Caf\xE9 \xFC" "ber \xDF \xFF \xA0", "Caf\u00e9 \u00fcber \u00df \u00ff \u00a0"},
+      // 0x80 ... 0x9F are the code page's own characters.
+      {"\x80 \x85 \x8A \x91\x92 \x93\x94 \x96 \x97 \x99 \x9F",
+       "\u20ac \u2026 \u0160 \u2018\u2019 \u201c\u201d \u2013 \u2014 \u2122 \u0178"},
+      // The five it leaves undefined keep their C1 control.
+      {"\x81\x8D\x8F\x90\x9D", "\u0081\u008d\u008f\u0090\u009d"},
+  };
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(Windows1252ToUtf8(bytes), text) << bytes;
+}
+
+// TitanTV files come from Windows machines; one that claims UTF-8 but is
+// not is in their code page.
+TEST_F(TitanConversionTest, TitleThatIsNotUtf8IsReadInTheWindowsCodePage) {
+  const auto file = [](const std::string& declaration, const std::string& title) {
+    return declaration + "<tv-program-info version=\"1.0\"><program><program-title>" + title +
+           "</program-title><rf-channel>5</rf-channel></program></tv-program-info>";
+  };
+  const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  const struct {
+    const char* name;
+    std::string content;
+    std::string title;
+  } cases[] = {
+      {"no declaration", file("", "Caf\xE9 \x93Late\x94 \x80 5"), "Caf\u00e9 \u201cLate\u201d \u20ac 5"},
+      {"declared UTF-8", file(utf8, "Na\xEFve \x96 M\xFCller"), "Na\u00efve \u2013 M\u00fcller"},
+      {"byte-order mark", file("\xEF\xBB\xBF" + utf8, "Cr\xE8me"), "Cr\u00e8me"},
+      {"undefined byte", file("", "A\x81" "B\xE9"), "A\u0081B\u00e9"},
+      {"valid UTF-8 stays", file(utf8, "Caf\xC3\xA9 \xE2\x82\xAC"), "Caf\u00e9 \u20ac"},
+      // A declared 8-bit encoding is the parser's to read: 0x93 there is a C1 control.
+      {"declared Latin-1", file("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n", "Caf\xE9\x93"),
+       "Caf\u00e9\u0093"},
+  };
+  for (const auto& c : cases) {
+    const Values record = Convert(c.content);
+    EXPECT_EQ(record.count("Title") ? record.at("Title") : "<no title>", c.title) << c.name;
+    EXPECT_EQ(record.count("RFChannel") ? record.at("RFChannel") : "", "5") << c.name;
+  }
+}
+
+// The decoder is an outside library in the real world; the stand-in must
+// not stall on a FIFO either, and rewrites a file without leaving anything
+// beside it.
+TEST_F(TitanConversionTest, DecoderRefusesAFifoAtOnceAndLeavesNothingBesideAFile) {
+  auto library = platform::DynamicLibrary::Open(testing::kDecoderPath);
+  ASSERT_TRUE(library.ok()) << library.error().message;
+  auto decode = library->Function<DecoderFunction>(kDecoderExport);
+  ASSERT_TRUE(decode.ok());
+
+  const std::string fifo = machine_.dir().File("Downloads/x.tvpi");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto call = std::async(std::launch::async, [&] { return (*decode)(fifo.c_str(), 1, "key", 32); });
+  const bool returned = call.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+  if (!returned) {
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);  // lets it go on
+    if (writer >= 0) ::close(writer);
+  }
+  EXPECT_EQ(call.get(), -2);  // cannot read
+  EXPECT_TRUE(returned);
+  ASSERT_EQ(::unlink(fifo.c_str()), 0);
+
+  const std::string input = machine_.Download("show.tvpi", TitanFile("tv-program-info", {kEvening}));
+  ASSERT_EQ(::chmod(input.c_str(), 0640), 0);
+  EXPECT_EQ((*decode)(input.c_str(), testing::kKeyId, testing::kKeyText, kDecoderKeyLength), 0);
+  EXPECT_EQ(testing::ReadText(input), TitanFile("tv-program-info", {kEvening}));
+  struct stat info {};
+  ASSERT_EQ(::stat(input.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  std::vector<std::string> beside;
+  for (const auto& entry : std::filesystem::directory_iterator(machine_.dir().File("Downloads"))) {
+    beside.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(beside, std::vector<std::string>{"show.tvpi"});
 }
 
 TEST_F(TitanConversionTest, PlainFilePassesTheDecoderUnchanged) {

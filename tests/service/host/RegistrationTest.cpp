@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 
 #include "interface/bus/ScheduleProgramBus.h"
@@ -140,6 +144,69 @@ TEST_F(RegistrationTest, ServiceWritesUnitPolicyAndSystemActivationAndUnregServe
   EXPECT_FALSE(platform::Registry().OpenKey(Hive::ClassesRoot, "Wakeward.ScheduleProgram"));
   // Nothing left to remove is no failure.
   EXPECT_EQ(RunProgram({executable_, "/UnregServer"}).exitCode, 0);
+}
+
+// The settings of a unit file, each key with its values in order (a key
+// given several times, or with several words, collects them all).
+std::map<std::string, std::vector<std::string>> UnitSettings(const std::string& text) {
+  std::map<std::string, std::vector<std::string>> settings;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t equals = line.find('=');
+    if (line.empty() || line[0] == '#' || line[0] == '[' || equals == std::string::npos) continue;
+    std::istringstream words(line.substr(equals + 1));
+    auto& values = settings[line.substr(0, equals)];
+    for (std::string word; words >> word;) values.push_back(word);
+  }
+  return settings;
+}
+
+bool Has(const std::vector<std::string>& values, const std::string& value) {
+  return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+TEST_F(RegistrationTest, ServiceUnitIsHardenedButKeepsWhatTheServiceNeeds) {
+  ASSERT_EQ(RunProgram({executable_, "-Service"}).exitCode, 0);
+  const std::string unit = File("root/etc/systemd/system/TeskIrWakeward.service");
+  const std::string text = Contents(unit);
+  auto settings = UnitSettings(text);
+
+  EXPECT_GE(settings["Description"].size(), 4u) << "a sentence, not the bare name: " << text;
+  EXPECT_EQ(settings["Restart"], std::vector<std::string>{"on-failure"});
+  EXPECT_TRUE(Has(settings["Wants"], "systemd-logind.service")) << text;
+  EXPECT_TRUE(Has(settings["After"], "systemd-logind.service")) << text;
+
+  // Acting as the console user on the user's files and starting and stopping
+  // programs as the user, wake timers; all as root, in the users' homes.
+  for (const char* capability : {"CAP_SETUID", "CAP_SETGID", "CAP_KILL", "CAP_WAKE_ALARM"}) {
+    EXPECT_TRUE(Has(settings["CapabilityBoundingSet"], capability)) << capability;
+  }
+  EXPECT_TRUE(settings["User"].empty() || settings["User"] == std::vector<std::string>{"root"});
+  EXPECT_TRUE(settings["ProtectHome"].empty() || settings["ProtectHome"] == std::vector<std::string>{"no"});
+  for (const char* sharing : {"PrivateUsers", "PrivateNetwork", "DynamicUser"}) {
+    EXPECT_TRUE(settings[sharing].empty() || settings[sharing] == std::vector<std::string>{"no"}) << sharing;
+  }
+  EXPECT_TRUE(Has(settings["RestrictAddressFamilies"], "AF_UNIX"));
+  // The RTC's wake alarm stays writable when /sys is not.
+  if (Has(settings["ProtectKernelTunables"], "yes")) {
+    EXPECT_TRUE(Has(settings["ReadWritePaths"], "-/sys/class/rtc/rtc0")) << text;
+  }
+  EXPECT_TRUE(Has(settings["StateDirectory"], "quorvane")) << text;
+  if (Has(settings["DevicePolicy"], "closed")) {
+    for (const char* device : {"char-lirc", "char-video4linux"}) {
+      EXPECT_TRUE(Has(settings["DeviceAllow"], device)) << device;
+    }
+  }
+
+  const RunResult security = RunProgram({"/usr/bin/systemd-analyze", "security", "--offline=true", unit});
+  if (security.exitCode == 127) GTEST_SKIP() << "systemd-analyze is missing (package systemd)";
+  std::smatch level;
+  const std::regex overall("Overall exposure level for [^:]*: ([0-9]+\\.[0-9]+)");
+  ASSERT_TRUE(std::regex_search(security.out, level, overall)) << security.out << security.err;
+  const double exposure = std::strtod(level[1].str().c_str(), nullptr);
+  std::cout << "systemd-analyze security exposure: " << exposure << "\n";
+  EXPECT_LE(exposure, 5.0) << security.out;
 }
 
 }  // namespace

@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <future>
-#include <thread>
 
 #include "interface/client/ScheduleProgramClient.h"
 #include "platform/session/FakeConsoleUserProvider.h"
@@ -17,6 +15,7 @@
 #include "service/schedule/ScheduleProgram.h"
 #include "tests/service/automation/AutomationTestSupport.h"
 #include "tests/service/automation/ServiceProcess.h"
+#include "tests/service/host/HostTestSupport.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TempDir.h"
 
@@ -28,50 +27,6 @@ using platform::S_OK;
 using TESKTV::SERVICE::CScheduleWnd;
 using TESKTV::SERVICE::HostOptions;
 using TESKTV::SERVICE::ServiceHost;
-
-// Runs a host on its own thread until the object goes.
-class RunningHost {
- public:
-  explicit RunningHost(HostOptions options) {
-    std::promise<void> ready;
-    auto readyFuture = ready.get_future();
-    options.onReady = [&ready] { ready.set_value(); };
-    options.eventLog = [](std::string_view) {};
-    host_ = std::make_unique<ServiceHost>(std::move(options));
-    thread_ = std::thread([this] { exitCode_ = host_->Run(); });
-    started_ = readyFuture.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-  }
-  ~RunningHost() {
-    host_->Stop();
-    thread_.join();
-  }
-  bool started() const { return started_; }
-  // Runs `task` on the host's loop and waits until it has run.
-  void OnWindow(const std::function<void(CScheduleWnd&)>& task) {
-    std::promise<void> done;
-    host_->Post([&](CScheduleWnd* window) {
-      if (window != nullptr) task(*window);
-      done.set_value();
-    });
-    done.get_future().wait();
-  }
-
- private:
-  std::unique_ptr<ServiceHost> host_;
-  std::thread thread_;
-  int exitCode_ = -1;
-  bool started_ = false;
-};
-
-class HostFixture : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ::setenv("XDG_DATA_HOME", (folder_.path() + "/data").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (folder_.path() + "/config").c_str(), 1);
-    ::setenv("QUORVANE_MACHINE_DIR", (folder_.path() + "/machine").c_str(), 1);
-  }
-  TempDir folder_;
-};
 
 class WindowEventsTest : public HostFixture {
  protected:
@@ -123,43 +78,6 @@ TEST_F(WindowEventsTest, TheLastRegisteredControlsReceiveTheWindowsEvents) {
   EXPECT_TRUE(firstEvents.names.empty());
 }
 
-// Two local accounts for the service-mode test, removed afterwards.
-class TestUsers {
- public:
-  explicit TestUsers(const std::string& folder) {
-    for (const char* suffix : {"c", "x"}) {
-      const std::string name = "qvbus" + std::to_string(::getpid()) + suffix;
-      const std::string home = folder + "/home-" + suffix;
-      const RunResult made = RunProgram({"/usr/sbin/useradd", "-M", "-N", "-d", home, "-s", "/bin/false", name});
-      if (made.exitCode != 0) {
-        error_ = "useradd: " + made.err;
-        return;
-      }
-      names_.push_back(name);
-      std::filesystem::create_directories(home);
-      const platform::ConsoleUser user = LookUp(name);
-      ::chown(home.c_str(), user.uid, static_cast<gid_t>(-1));
-      users_.push_back(user);
-    }
-  }
-  ~TestUsers() {
-    for (const std::string& name : names_) (void)RunProgram({"/usr/sbin/userdel", name});
-  }
-  bool ok() const { return error_.empty() && users_.size() == 2; }
-  const std::string& error() const { return error_; }
-  const platform::ConsoleUser& console() const { return users_[0]; }
-  const platform::ConsoleUser& intruder() const { return users_[1]; }
-
- private:
-  static platform::ConsoleUser LookUp(const std::string& name) {
-    const RunResult id = RunProgram({"/usr/bin/id", "-u", name});
-    return platform::LookUpConsoleUser(static_cast<uid_t>(std::stoul(id.out)));
-  }
-  std::vector<std::string> names_;
-  std::vector<platform::ConsoleUser> users_;
-  std::string error_;
-};
-
 class ServiceModeTest : public HostFixture {
  protected:
   PrivateBus systemBus_{PrivateBus::Role::kSystem};
@@ -168,11 +86,7 @@ class ServiceModeTest : public HostFixture {
 TEST_F(ServiceModeTest, OnlyRootAndTheConsoleUserReachTheSchedules) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as other users";
   ASSERT_TRUE(systemBus_.ok()) << systemBus_.error();
-  // The bus socket's folder is the test's; the other accounts must reach it.
-  const std::string address = systemBus_.address();
-  const std::string socket = address.substr(10, address.find(',') - 10);
-  ASSERT_EQ(::chmod(std::filesystem::path(socket).parent_path().c_str(), 0755), 0);
-  ::chmod(folder_.path().c_str(), 0755);
+  OpenBusSocketToEveryone(systemBus_, folder_.path());
   TestUsers accounts(folder_.path());
   if (!accounts.ok()) GTEST_SKIP() << accounts.error();
 

@@ -26,6 +26,9 @@ inline constexpr char kFactoryInterface[] = "Wakeward.ScheduleProgramCtrl";
 inline constexpr char kInstancePathPrefix[] = "/Wakeward/ScheduleProgram/Instance";
 inline constexpr char kInstanceInterface[] = "Wakeward.IScheduleProgram";
 inline constexpr char kEventsInterface[] = "Wakeward._IScheduleProgramEvents";
+// On the factory object: a watcher hears every event the "AP" and "Quick"
+// roles hear, from the factory's path, without taking either role.
+inline constexpr char kWatchInterface[] = "Wakeward.ScheduleWatch";
 
 // Class registration identifiers.
 inline constexpr char kProgId[] = "Wakeward.ScheduleProgram.1";

@@ -186,6 +186,25 @@ Result<HrReply> ScheduleProgramClient::DelScheduleProgram(std::string_view id) {
   return CallHrWith("DelScheduleProgram", [&](sd_bus_message* m) { return sd_bus_message_append(m, "s", text.c_str()); });
 }
 
+Result<HrReply> ScheduleProgramClient::SetWatching(bool watch) {
+  const char* method = watch ? "Watch" : "Unwatch";
+  if (!IsConnected()) return MakeError(std::string(method) + ": the service is gone");
+  sd_bus_message* raw = nullptr;
+  const int r = sd_bus_message_new_method_call(bus_.get(), &raw, owner_.c_str(), automation::kFactoryPath,
+                                               automation::kWatchInterface, method);
+  if (r < 0) return sdbus::ErrnoError(std::string("cannot build ") + method, r);
+  sdbus::MessagePtr call(raw);
+  auto reply = Call(call.get(), method);
+  if (!reply) return reply.error();
+  HrReply out;
+  if (sd_bus_message_read(reply->get(), "i", &out.hr) < 0) return MakeError(std::string(method) + ": malformed reply");
+  watching_ = watch && platform::Succeeded(out.hr);
+  return out;
+}
+
+Result<HrReply> ScheduleProgramClient::Watch() { return SetWatching(true); }
+Result<HrReply> ScheduleProgramClient::Unwatch() { return SetWatching(false); }
+
 Result<HrReply> ScheduleProgramClient::Initialize() { return CallHr("Initialize"); }
 Result<HrReply> ScheduleProgramClient::Uninitialize() { return CallHr("Uninitialize"); }
 
@@ -311,7 +330,9 @@ int ScheduleProgramClient::OnMessage(sd_bus_message* message, void* userdata, sd
   if (sd_bus_message_is_signal(message, kEventsInterface, nullptr) <= 0) return 0;
   const char* sender = sd_bus_message_get_sender(message);
   const char* path = sd_bus_message_get_path(message);
-  if (sender == nullptr || path == nullptr || self->owner_ != sender || self->path_ != path) return 0;
+  if (sender == nullptr || path == nullptr || self->owner_ != sender) return 0;
+  const bool fromWatch = self->watching_ && std::strcmp(path, automation::kFactoryPath) == 0;
+  if (self->path_ != path && !fromWatch) return 0;
   self->ReadEvent(message);
   return 0;
 }

@@ -82,6 +82,10 @@ class ScheduleProgramClient {
   platform::Result<BoxReply> GetScheduleProgramEx2(std::int32_t nIndex);
   platform::Result<ErrReply> CheckAddingScheduleProgram(const wire::SCHEDULE_PROGRAM_BOX& box);
   platform::Result<ErrReply> ModifyScheduleStatus(const wire::SCHEDULE_PROGRAM_BOX& box, bool vUpdateFile);
+  // Watching: the events of both roles reach this client's sinks without
+  // taking a role from anybody.
+  platform::Result<HrReply> Watch();
+  platform::Result<HrReply> Unwatch();
   // Ends the instance and waits until the service has done so.
   platform::Status Release();
 
@@ -122,6 +126,7 @@ class ScheduleProgramClient {
 
   ScheduleProgramClient() = default;
   platform::Status CreateInstance();
+  platform::Result<HrReply> SetWatching(bool watch);
   platform::Result<platform::sdbus::MessagePtr> NewCall(const char* method);
   platform::Result<platform::sdbus::MessagePtr> Call(sd_bus_message* call, const char* method);
   platform::Result<platform::sdbus::MessagePtr> CallPlain(const char* method);
@@ -147,6 +152,7 @@ class ScheduleProgramClient {
   platform::sdbus::SlotPtr ownerMatchSlot_;
   bool connected_ = false;
   bool released_ = false;
+  bool watching_ = false;
   bool disconnectQueued_ = false;
 
   std::deque<Event> pending_;

@@ -18,6 +18,9 @@ constexpr const char* kDestination = "org.freedesktop.login1";
 constexpr const char* kPath = "/org/freedesktop/login1";
 constexpr const char* kManager = "org.freedesktop.login1.Manager";
 
+constexpr const char* kPrepareForSleep = "PrepareForSleep";
+constexpr const char* kPrepareForShutdown = "PrepareForShutdown";
+
 const char* ModeName(InhibitMode mode) { return mode == InhibitMode::kBlock ? "block" : "delay"; }
 
 // Calls a manager method and keeps the reply in `reply` (when given).
@@ -67,7 +70,8 @@ Result<std::unique_ptr<Logind>> Logind::Started(sd_bus* bus, const std::string& 
 Logind::~Logind() {
   *alive_ = false;
   Detach();
-  signalSlot_.reset();
+  sleep_.slot.reset();
+  shutdown_.slot.reset();
 }
 
 Status Logind::Suspend(bool interactive) {
@@ -114,36 +118,46 @@ Result<LogindInhibitor> Logind::Inhibit(std::string_view what, std::string_view 
   return LogindInhibitor(own, whatText, ModeName(mode));
 }
 
-Status Logind::OnPrepareForSleep(PrepareForSleepHandler handler) {
+Status Logind::OnPrepareForSleep(PrepareForSleepHandler handler) { return Subscribe(Frame::kSleep, std::move(handler)); }
+
+Status Logind::OnPrepareForShutdown(PrepareForShutdownHandler handler) {
+  return Subscribe(Frame::kShutdown, std::move(handler));
+}
+
+Status Logind::Subscribe(Frame frame, std::function<void(bool start)> handler) {
+  const char* member = frame == Frame::kSleep ? kPrepareForSleep : kPrepareForShutdown;
+  Subscription& subscription = Of(frame);
   if (!handler) {
-    signalSlot_.reset();
-    handler_ = nullptr;
-    signals_.clear();
+    subscription.slot.reset();
+    subscription.handler = nullptr;
+    std::erase_if(signals_, [frame](const auto& queued) { return queued.first == frame; });
     return Status::Ok();
   }
-  handler_ = std::move(handler);
-  if (signalSlot_) return Status::Ok();
-  if (!bus_) return MakeError("logind PrepareForSleep: the bus connection is closed");
+  subscription.handler = std::move(handler);
+  if (subscription.slot) return Status::Ok();
+  if (!bus_) return MakeError(std::string("logind ") + member + ": the bus connection is closed");
   sd_bus_slot* slot = nullptr;
-  const int r = sd_bus_match_signal(bus_.get(), &slot, kDestination, kPath, kManager, "PrepareForSleep", &OnSignal,
-                                    this);
+  const int r = sd_bus_match_signal(bus_.get(), &slot, kDestination, kPath, kManager, member, &OnSignal, this);
   AfterCall();
   if (r < 0) {
-    handler_ = nullptr;
-    return sdbus::ErrnoError("cannot subscribe to logind's PrepareForSleep", r);
+    subscription.handler = nullptr;
+    return sdbus::ErrnoError(std::string("cannot subscribe to logind's ") + member, r);
   }
-  signalSlot_.reset(slot);
+  subscription.slot.reset(slot);
   return Status::Ok();
 }
 
 int Logind::OnSignal(sd_bus_message* message, void* userdata, sd_bus_error*) {
   auto* self = static_cast<Logind*>(userdata);
+  const char* member = sd_bus_message_get_member(message);
+  const bool shutdown = member != nullptr && std::strcmp(member, kPrepareForShutdown) == 0;
   int start = 0;
   if (sd_bus_message_read(message, "b", &start) < 0) {
-    DebugOutput("logind PrepareForSleep: signal without its boolean, ignored");
+    DebugOutput(std::string("logind ") + (shutdown ? kPrepareForShutdown : kPrepareForSleep) +
+                ": signal without its boolean, ignored");
     return 0;
   }
-  self->signals_.push_back(start != 0);
+  self->signals_.emplace_back(shutdown ? Frame::kShutdown : Frame::kSleep, start != 0);
   return 0;
 }
 
@@ -171,12 +185,12 @@ Status Logind::Process() {
 
 void Logind::Deliver() {
   const auto alive = alive_;
-  if (!handler_) signals_.clear();
-  while (!signals_.empty() && handler_) {
-    const bool start = signals_.front();
+  while (!signals_.empty()) {
+    const auto [frame, start] = signals_.front();
     signals_.pop_front();
     // A copy: the handler may replace itself or destroy this client.
-    const PrepareForSleepHandler handler = handler_;
+    const std::function<void(bool)> handler = Of(frame).handler;
+    if (!handler) continue;
     handler(start);
     if (!*alive) return;
   }

@@ -2,11 +2,13 @@
 // A client of logind's manager (org.freedesktop.login1 at
 // /org/freedesktop/login1, interface org.freedesktop.login1.Manager) on
 // the system bus: the power actions, session log-off, inhibitor locks and
-// the PrepareForSleep signal that frames every suspend.
+// the signals that frame every sleep (PrepareForSleep; suspend and
+// hibernation alike, logind does not say which) and every power-off or
+// reboot (PrepareForShutdown).
 //
 // The connection goes to $DBUS_SYSTEM_BUS_ADDRESS when it is set (tests
 // run a private bus there), else to the system bus; ConnectTo takes an
-// address. Calls block until logind answers. PrepareForSleep arrives while
+// address. Calls block until logind answers. The signals arrive while
 // the connection is processed: poll Fd() for Events() with at most
 // Timeout(), then Process(); or AttachTo a platform EventLoop. Signals are
 // handed to the handler after the bus has been read, never from inside
@@ -20,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/base/Result.h"
 #include "platform/loop/EventLoop.h"
@@ -42,6 +45,9 @@ class Logind {
  public:
   // start: true before the system sleeps, false after it resumed.
   using PrepareForSleepHandler = std::function<void(bool start)>;
+  // start: true before the system powers off or reboots, false when that
+  // was cancelled.
+  using PrepareForShutdownHandler = std::function<void(bool start)>;
 
   static Result<std::unique_ptr<Logind>> Connect();
   static Result<std::unique_ptr<Logind>> ConnectTo(const std::string& address);
@@ -60,6 +66,9 @@ class Logind {
   // Subscribes to PrepareForSleep (once the call returns, no signal is
   // missed); a second call replaces the handler. Empty unsubscribes.
   Status OnPrepareForSleep(PrepareForSleepHandler handler);
+  // The same for PrepareForShutdown. Both signals reach their handlers in
+  // the order they came.
+  Status OnPrepareForShutdown(PrepareForShutdownHandler handler);
 
   int Fd() const;
   short Events() const;
@@ -75,6 +84,14 @@ class Logind {
  private:
   explicit Logind(sdbus::BusPtr bus) : bus_(std::move(bus)) {}
   static Result<std::unique_ptr<Logind>> Started(sd_bus* bus, const std::string& where);
+  enum class Frame { kSleep, kShutdown };
+  struct Subscription {
+    sdbus::SlotPtr slot;
+    std::function<void(bool start)> handler;
+  };
+
+  Status Subscribe(Frame frame, std::function<void(bool start)> handler);
+  Subscription& Of(Frame frame) { return frame == Frame::kSleep ? sleep_ : shutdown_; }
   static int OnSignal(sd_bus_message* message, void* userdata, sd_bus_error* error);
   void Deliver();
   void AfterCall();  // queued signals may wait in sd-bus after a blocking call
@@ -82,9 +99,9 @@ class Logind {
   void Rearm();
 
   sdbus::BusPtr bus_;
-  sdbus::SlotPtr signalSlot_;
-  PrepareForSleepHandler handler_;
-  std::deque<bool> signals_;
+  Subscription sleep_;
+  Subscription shutdown_;
+  std::deque<std::pair<Frame, bool>> signals_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
   EventLoop* loop_ = nullptr;

@@ -58,6 +58,14 @@ platform::Status AutomationServer::Serve() {
   auto factory = FactoryAdaptor::Serve(connection_, [this](const std::string& caller) { return CreateInstanceFor(caller); });
   if (!factory) return factory.error();
   factory_ = std::move(*factory);
+  auto watch = WatchAdaptor::Serve(
+      connection_, [this](const std::string& caller) { return AddWatcher(caller); },
+      [this](const std::string& caller) {
+        if (CScheduleWnd* window = window_()) window->RemoveWatcher(caller);
+        return platform::S_OK;
+      });
+  if (!watch) return watch.error();
+  watchAdaptor_ = std::move(*watch);
 
   r = sd_bus_request_name(bus, automation::kBusName, 0);
   if (r == -EEXIST) return platform::MakeError(std::string("another process serves ") + automation::kBusName);
@@ -65,11 +73,11 @@ platform::Status AutomationServer::Serve() {
   ownsName_ = true;
 
   const auto alive = alive_;
-  auto watch = loop_.WatchFd(sd_bus_get_fd(bus), POLLIN, [this, alive](short) {
+  auto fdWatch = loop_.WatchFd(sd_bus_get_fd(bus), POLLIN, [this, alive](short) {
     if (*alive) ProcessFromLoop();
   });
-  if (!watch) return watch.error();
-  watch_ = *watch;
+  if (!fdWatch) return fdWatch.error();
+  watch_ = *fdWatch;
   attached_ = true;
   connection_->afterOutput = [this, alive] {
     if (*alive) Rearm();
@@ -92,6 +100,7 @@ AutomationServer::~AutomationServer() {
   }
   connection_->afterOutput = nullptr;
   instances_.clear();
+  watchAdaptor_.reset();
   factory_.reset();
   if (connection_->bus) {
     if (ownsName_) sd_bus_release_name(connection_->get(), automation::kBusName);
@@ -109,7 +118,7 @@ std::string AutomationServer::UniqueName() const {
 
 platform::Result<std::string> AutomationServer::CreateInstanceFor(const std::string& caller) {
   std::string path = automation::InstancePath(nextSerial_++);
-  auto engine = std::make_shared<CScheduleProgramCtrl>(window_);
+  auto engine = std::make_shared<CScheduleProgramCtrl>(window_, UidOfName(caller));
   const auto alive = alive_;
   auto adaptor = InstanceAdaptor::Serve(connection_, path, caller, engine, [this, alive, path] {
     if (*alive) EndInstance(path);
@@ -118,6 +127,28 @@ platform::Result<std::string> AutomationServer::CreateInstanceFor(const std::str
   instances_[path] = Instance{std::move(engine), std::move(*adaptor)};
   hadInstances_ = true;
   return path;
+}
+
+platform::HRESULT AutomationServer::AddWatcher(const std::string& caller) {
+  CScheduleWnd* window = window_();
+  if (window == nullptr) return platform::E_FAIL;
+  window->AddWatcher(caller, std::make_shared<EventSignals>(connection_, automation::kFactoryPath, caller),
+                     UidOfName(caller));
+  return platform::S_OK;
+}
+
+std::optional<uid_t> AutomationServer::UidOfName(const std::string& name) {
+  // A unique name is never given to another connection, and a
+  // connection's credentials are those it had when it connected.
+  if (const auto cached = callerUids_.find(name); cached != callerUids_.end()) return cached->second;
+  sd_bus_creds* raw = nullptr;
+  if (sd_bus_get_name_creds(connection_->get(), name.c_str(), SD_BUS_CREDS_EUID, &raw) < 0) return std::nullopt;
+  uid_t euid = 0;
+  const int got = sd_bus_creds_get_euid(raw, &euid);
+  sd_bus_creds_unref(raw);
+  if (got < 0) return std::nullopt;
+  callerUids_[name] = euid;
+  return euid;
 }
 
 void AutomationServer::EndInstance(const std::string& path) {
@@ -147,18 +178,7 @@ void AutomationServer::RunDeferred() {
 std::optional<uid_t> AutomationServer::CallerUid(sd_bus_message* call) {
   const char* sender = sd_bus_message_get_sender(call);
   if (sender == nullptr) return std::nullopt;
-  // A unique name is never given to another connection, and a
-  // connection's credentials are those it had when it connected.
-  if (const auto cached = callerUids_.find(sender); cached != callerUids_.end()) return cached->second;
-  sd_bus_creds* raw = nullptr;
-  const int r = sd_bus_query_sender_creds(call, SD_BUS_CREDS_EUID, &raw);
-  if (r < 0) return std::nullopt;
-  uid_t euid = 0;
-  const int got = sd_bus_creds_get_euid(raw, &euid);
-  sd_bus_creds_unref(raw);
-  if (got < 0) return std::nullopt;
-  callerUids_[sender] = euid;
-  return euid;
+  return UidOfName(sender);
 }
 
 bool AutomationServer::Admit(sd_bus_message* call) {
@@ -217,6 +237,7 @@ int AutomationServer::OnNameOwnerChanged(sd_bus_message* message, void* userdata
   if (name[0] != ':' || (newOwner != nullptr && newOwner[0] != '\0')) return 0;
   self->callerUids_.erase(name);
   self->EndInstancesOf(name);
+  if (CScheduleWnd* window = self->window_()) window->RemoveWatcher(name);
   return 0;
 }
 

@@ -3,6 +3,8 @@
 // it owns the bus name, serves the factory object, keeps one instance per
 // CreateInstance, and ends an instance at Release or when its client's
 // connection goes. Only the client that created an instance may call it.
+// Watchers (the watch interface on the factory) hear the events without an
+// instance.
 // In system mode every caller must be root or the active console user
 // (the sender's effective uid); anyone else gets AccessDenied and nothing
 // happens.
@@ -26,6 +28,7 @@
 #include "service/automation/CScheduleProgramCtrl.h"
 #include "service/automation/FactoryAdaptor.h"
 #include "service/automation/InstanceAdaptor.h"
+#include "service/automation/WatchAdaptor.h"
 
 namespace TESKTV::SERVICE {
 
@@ -62,6 +65,9 @@ class AutomationServer {
   AutomationServer(quorvane::platform::EventLoop& loop, CScheduleProgramCtrl::WindowAccess window, Options options);
   quorvane::platform::Status Serve();
   quorvane::platform::Result<std::string> CreateInstanceFor(const std::string& caller);
+  quorvane::platform::HRESULT AddWatcher(const std::string& caller);
+  // The effective uid of a connection by its unique name; cached.
+  std::optional<uid_t> UidOfName(const std::string& name);
   void EndInstance(const std::string& path);
   void EndInstancesOf(const std::string& owner);
   void RunDeferred();
@@ -80,6 +86,7 @@ class AutomationServer {
   Options options_;
   std::shared_ptr<BusConnection> connection_ = std::make_shared<BusConnection>();
   std::unique_ptr<FactoryAdaptor> factory_;
+  std::unique_ptr<WatchAdaptor> watchAdaptor_;
   quorvane::platform::sdbus::SlotPtr filterSlot_;
   quorvane::platform::sdbus::SlotPtr ownerMatchSlot_;
   bool ownsName_ = false;

@@ -13,7 +13,8 @@ constexpr platform::HRESULT Hr(bool ok) { return ok ? S_OK : E_FAIL; }
 
 }  // namespace
 
-CScheduleProgramCtrl::CScheduleProgramCtrl(WindowAccess window) : window_(std::move(window)) {}
+CScheduleProgramCtrl::CScheduleProgramCtrl(WindowAccess window, std::optional<uid_t> clientUid)
+    : window_(std::move(window)), clientUid_(clientUid) {}
 
 CountReply CScheduleProgramCtrl::GetScheduleProgramNum() {
   CScheduleWnd* window = window_();
@@ -30,14 +31,14 @@ HrReply CScheduleProgramCtrl::DelScheduleProgram(std::string_view id) {
 HrReply CScheduleProgramCtrl::Initialize() {
   CScheduleWnd* window = window_();
   if (window == nullptr) return {};
-  window->SetCtrlInterface(ControlRole::kAP, shared_from_this());
+  window->SetCtrlInterface(ControlRole::kAP, shared_from_this(), clientUid_);
   return {S_OK};
 }
 
 HrReply CScheduleProgramCtrl::Uninitialize() {
   CScheduleWnd* window = window_();
   if (window == nullptr) return {};
-  window->ReleaseCtrlInterface(ControlRole::kAP);
+  window->ReleaseCtrlInterface(ControlRole::kAP, this);
   return {S_OK};
 }
 
@@ -92,14 +93,14 @@ HrReply CScheduleProgramCtrl::InVokeRemainTime(std::int32_t lCategory, std::int3
 HrReply CScheduleProgramCtrl::InitializeQuick() {
   CScheduleWnd* window = window_();
   if (window == nullptr) return {};
-  window->SetCtrlInterface(ControlRole::kQuick, shared_from_this());
+  window->SetCtrlInterface(ControlRole::kQuick, shared_from_this(), clientUid_);
   return {S_OK};
 }
 
 HrReply CScheduleProgramCtrl::UninitialQuick() {
   CScheduleWnd* window = window_();
   if (window == nullptr) return {};
-  window->ReleaseCtrlInterface(ControlRole::kQuick);
+  window->ReleaseCtrlInterface(ControlRole::kQuick, this);
   return {S_OK};
 }
 

@@ -4,8 +4,11 @@
 // fail with E_FAIL while the window does not exist. The event methods fire
 // to this instance's own client.
 
+#include <sys/types.h>
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "service/automation/IScheduleProgram.h"
 #include "service/window/CScheduleWnd.h"
@@ -18,7 +21,8 @@ class CScheduleProgramCtrl final : public IScheduleProgram,
   // The service window, or null while there is none.
   using WindowAccess = std::function<CScheduleWnd*()>;
 
-  explicit CScheduleProgramCtrl(WindowAccess window);
+  // `clientUid`: the account of the instance's client, when known.
+  CScheduleProgramCtrl(WindowAccess window, std::optional<uid_t> clientUid);
 
   // Where events go; null once the client has gone.
   void SetEventSink(ScheduleProgramEventSink* sink) { sink_ = sink; }
@@ -48,6 +52,7 @@ class CScheduleProgramCtrl final : public IScheduleProgram,
 
  private:
   WindowAccess window_;
+  std::optional<uid_t> clientUid_;
   ScheduleProgramEventSink* sink_ = nullptr;
 };
 

@@ -253,6 +253,8 @@ platform::Result<std::unique_ptr<InstanceAdaptor>> InstanceAdaptor::Serve(std::s
   adaptor->owner_ = std::move(owner);
   adaptor->engine_ = std::move(engine);
   adaptor->onRelease_ = std::move(onRelease);
+  // Only this instance's client hears its events.
+  adaptor->signals_ = std::make_unique<EventSignals>(adaptor->connection_, adaptor->path_, adaptor->owner_);
   sd_bus_slot* slot = nullptr;
   int r = sd_bus_add_object_vtable(adaptor->connection_->get(), &slot, adaptor->path_.c_str(),
                                    automation::kInstanceInterface, kMethods, adaptor.get());
@@ -278,31 +280,20 @@ void InstanceAdaptor::End() {
   if (engine_) engine_->SetEventSink(nullptr);
 }
 
-void InstanceAdaptor::Emit(const char* member, const std::function<int(sd_bus_message*)>& append) {
-  if (ended_ || !connection_->bus) return;
-  sd_bus_message* raw = nullptr;
-  int r = sd_bus_message_new_signal(connection_->get(), &raw, path_.c_str(), automation::kEventsInterface, member);
-  if (r < 0) return;
-  sdbus::MessagePtr signal(raw);
-  // Only this instance's client hears its events.
-  r = sd_bus_message_set_destination(signal.get(), owner_.c_str());
-  if (r >= 0 && append) r = append(signal.get());
-  if (r >= 0) r = sd_bus_send(connection_->get(), signal.get(), nullptr);
-  if (r >= 0) connection_->Wrote();
-}
-
 void InstanceAdaptor::OnActiveSchedule2(const SCHEDULE_PROGRAM_BOX& box) {
-  const wire::BoxBytes bytes = wire::Encode(box);
-  Emit("OnActiveSchedule2",
-       [&](sd_bus_message* m) { return sd_bus_message_append_array(m, 'y', bytes.data(), bytes.size()); });
+  if (!ended_) signals_->OnActiveSchedule2(box);
 }
 
-void InstanceAdaptor::OnStopSchedule() { Emit("OnStopSchedule", nullptr); }
+void InstanceAdaptor::OnStopSchedule() {
+  if (!ended_) signals_->OnStopSchedule();
+}
 
-void InstanceAdaptor::OnInvokeCloseAP() { Emit("OnInvokeCloseAP", nullptr); }
+void InstanceAdaptor::OnInvokeCloseAP() {
+  if (!ended_) signals_->OnInvokeCloseAP();
+}
 
 void InstanceAdaptor::OnInVokeRemainTime(std::int32_t lCategory, std::int32_t lTime) {
-  Emit("OnInVokeRemainTime", [&](sd_bus_message* m) { return sd_bus_message_append(m, "ii", lCategory, lTime); });
+  if (!ended_) signals_->OnInVokeRemainTime(lCategory, lTime);
 }
 
 }  // namespace TESKTV::SERVICE

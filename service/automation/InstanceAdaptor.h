@@ -13,6 +13,7 @@
 #include "platform/base/Result.h"
 #include "service/automation/BusConnection.h"
 #include "service/automation/CScheduleProgramCtrl.h"
+#include "service/automation/EventSignals.h"
 
 namespace TESKTV::SERVICE {
 
@@ -40,8 +41,6 @@ class InstanceAdaptor final : public ScheduleProgramEventSink {
 
  private:
   InstanceAdaptor() = default;
-  // Builds a signal to the owner; `append` adds its arguments.
-  void Emit(const char* member, const std::function<int(sd_bus_message*)>& append);
 
   friend struct InstanceHandlers;
 
@@ -50,6 +49,7 @@ class InstanceAdaptor final : public ScheduleProgramEventSink {
   std::string owner_;
   std::shared_ptr<CScheduleProgramCtrl> engine_;
   std::function<void()> onRelease_;
+  std::unique_ptr<EventSignals> signals_;
   quorvane::platform::sdbus::SlotPtr methodsSlot_;
   quorvane::platform::sdbus::SlotPtr eventsSlot_;
   bool ended_ = false;

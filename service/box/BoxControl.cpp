@@ -9,6 +9,7 @@
 #include "platform/base/Utf16.h"
 #include "platform/capture/CaptureDeviceFinder.h"
 #include "platform/debug/DebugOutput.h"
+#include "platform/files/AccountIdentity.h"
 #include "platform/registry/HiveNames.h"
 
 namespace TESKTV::SERVICE {
@@ -68,6 +69,20 @@ void BoxControl::StopConflictDevice() {
   }
 }
 
+platform::Result<keydb::KeyArchive> BoxControl::OpenKeyFileAsConsoleUser(const std::string& path) {
+  // The key file lies in the user's folders: root opens it with the user's
+  // rights, so a planted link cannot make it read a file the user may not.
+  std::optional<platform::files::Account> owner;
+  if (const auto user = consoleUsers_.CurrentConsoleUser(); user && platform::files::NeedsIdentitySwitch(user->uid)) {
+    auto account = platform::files::AccountOf(user->uid);
+    if (!account) return account.error();
+    owner = std::move(*account);
+  }
+  const platform::files::ActingAs acting(owner ? &*owner : nullptr);
+  if (!acting.status()) return acting.status().error();
+  return keydb::KeyArchive::OpenForLoading(path);
+}
+
 bool BoxControl::RetrieveDatabase(std::string_view majorChannel, std::string_view minorChannel) {
   log_.Write("[Wakeward][CScheduleWnd][RetrieveDatabase]");
   table_ = KeyTable{};
@@ -106,7 +121,7 @@ bool BoxControl::RetrieveDatabase(std::string_view majorChannel, std::string_vie
 
   // Without a readable key file the table stays empty: nothing is sent,
   // but the input is still switched.
-  auto archive = keydb::KeyArchive::OpenForLoading(entry.modelFile);
+  auto archive = OpenKeyFileAsConsoleUser(entry.modelFile);
   if (archive.ok()) {
     log_.Write("[Wakeward][CScheduleWnd][RetrieveDatabase] File read succeed");
     (void)keydb::FillKeyTable(*archive, table_);

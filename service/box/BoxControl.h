@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/keydb/KeyArchive.h"
 #include "common/keydb/KeyFile.h"
 #include "common/settings/SettingsStore.h"
 #include "platform/capture/CaptureApi.h"
@@ -85,6 +86,7 @@ class BoxControl {
   std::chrono::milliseconds interval() const { return interval_; }
 
  private:
+  quorvane::platform::Result<quorvane::keydb::KeyArchive> OpenKeyFileAsConsoleUser(const std::string& path);
   // One round of IR keys: the power key (when asked) and the channel keys.
   void SendKeys(const quorvane::platform::ComPtr<quorvane::platform::ITeskUSBHDAPI>& api,
                 const quorvane::platform::CaptureFilter* filter, const BoxSettings& settings, bool withPower);

@@ -20,6 +20,7 @@ enum class ScheduleError {
   kNoWeekDay,     // a WEEKLY schedule without any week day
   kConflict,      // overlaps an existing schedule of the same device
   kReserved,      // known to clients; the service never raises it
+  kStoreFull,     // the schedule file would grow past what it may hold
 };
 
 struct ScheduleErrorInfo {
@@ -28,7 +29,7 @@ struct ScheduleErrorInfo {
   std::string_view word;
 };
 
-inline constexpr std::array<ScheduleErrorInfo, 9> kScheduleErrors{{
+inline constexpr std::array<ScheduleErrorInfo, 10> kScheduleErrors{{
     {ScheduleError::kNone, 0, ""},
     {ScheduleError::kNoRecord, 1, "ERROR_ID_1"},
     {ScheduleError::kBadLength, 2, "ERROR_ID_2"},
@@ -38,6 +39,7 @@ inline constexpr std::array<ScheduleErrorInfo, 9> kScheduleErrors{{
     {ScheduleError::kNoWeekDay, 6, "ERROR_ID_8"},
     {ScheduleError::kConflict, 7, "ERROR_ID_6"},
     {ScheduleError::kReserved, 8, "ERROR_ID_7"},
+    {ScheduleError::kStoreFull, 9, "ERROR_ID_9"},
 }};
 
 constexpr const ScheduleErrorInfo& ErrorInfo(ScheduleError error) {

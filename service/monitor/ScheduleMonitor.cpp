@@ -1,5 +1,7 @@
 #include "service/monitor/ScheduleMonitor.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -73,12 +75,16 @@ void ScheduleMonitor::LoadSchedules() {
   if (!contents) {
     log_.Write("[Wakeward][ScheduleMonitor][LoadSchedules] xml->OpenXML = fail");
     log_.Printf("[Wakeward][ScheduleMonitor][LoadSchedules] %s", contents.error().message.c_str());
+    // The next save would replace what the file holds with a new list.
+    KeepRefusedFile();
     Publish();
     return;
   }
   for (const std::string& refused : contents->refused) {
     log_.Printf("[Wakeward][ScheduleMonitor][LoadSchedules] left out: %s", refused.c_str());
   }
+  // The nodes left out survive in the copy; the file gets what was read.
+  if (!contents->refused.empty() && KeepRefusedFile()) changed_ = true;
   const std::int64_t now = Now();
   list_.reserve(contents->records.size());
   for (ScheduleProgram& record : contents->records) {
@@ -88,22 +94,52 @@ void ScheduleMonitor::LoadSchedules() {
     list_.push_back(std::make_shared<const ScheduleProgram>(std::move(record)));
     log_.Printf("[Wakeward][ScheduleMonitor][LoadSchedules] *nErr = %s", list_.back()->GetID().c_str());
   }
+  if (changed_) (void)SaveSchedules();
   Publish();
+}
+
+bool ScheduleMonitor::KeepRefusedFile() {
+  struct stat info {};
+  if (::lstat(file_.Path().c_str(), &info) != 0) return false;  // nothing there to keep
+  platform::Result<std::string> aside = file_.MoveAside(Now());
+  if (!aside) {
+    log_.Printf("[Wakeward][ScheduleMonitor][LoadSchedules] %s", aside.error().message.c_str());
+    return false;
+  }
+  log_.Printf("[Wakeward][ScheduleMonitor][LoadSchedules] refused file kept as %s", aside->c_str());
+  return true;
 }
 
 platform::Status ScheduleMonitor::SaveSchedules() {
   Publish();
   if (!changed_) return platform::Status::Ok();
-  std::vector<const ScheduleProgram*> records;
-  records.reserve(list_.size());
-  for (const ScheduleRecord& record : list_) records.push_back(record.get());
-  platform::Status saved = file_.Save(std::span<const ScheduleProgram* const>(records));
+  platform::Result<std::string> bytes = FormatList();
+  platform::Status saved = bytes ? file_.Write(*bytes) : platform::Status(bytes.error());
   if (!saved) {
     log_.Printf("[Wakeward][ScheduleMonitor][SaveSchedules] save = fail: %s", saved.error().message.c_str());
     return saved;
   }
   changed_ = false;
   return saved;
+}
+
+platform::Result<std::string> ScheduleMonitor::FormatList() const {
+  std::vector<const ScheduleProgram*> records;
+  records.reserve(list_.size());
+  for (const ScheduleRecord& record : list_) records.push_back(record.get());
+  return ScheduleFile::Format(std::span<const ScheduleProgram* const>(records));
+}
+
+std::optional<std::string> ScheduleMonitor::CommitChange(ScheduleList before) {
+  // A list the file could not hold is never kept: it could not be read back.
+  if (platform::Result<std::string> bytes = FormatList(); bytes && bytes->size() > kMaxScheduleFileBytes) {
+    log_.Printf("[Wakeward][ScheduleMonitor][SaveSchedules] refused: %zu bytes", bytes->size());
+    list_ = std::move(before);
+    Publish();
+    return std::string(ErrorWord(ScheduleError::kStoreFull));
+  }
+  MarkChangedAndSave();
+  return std::nullopt;
 }
 
 void ScheduleMonitor::Publish() {
@@ -171,14 +207,15 @@ std::optional<std::string> ScheduleMonitor::Screen(ScheduleProgram* record) {
 std::string ScheduleMonitor::AddSchedule(ScheduleProgram* record) {
   if (std::optional<std::string> failed = Screen(record)) return *failed;
   record->SetEnable(1);
+  ScheduleList before = list_;
   list_.push_back(std::make_shared<const ScheduleProgram>(record->Clone()));
-  MarkChangedAndSave();
-  return {};
+  return CommitChange(std::move(before)).value_or("");
 }
 
 std::string ScheduleMonitor::CheckAddSchedule(ScheduleProgram* record) { return Screen(record).value_or(""); }
 
-void ScheduleMonitor::StoreUpdate(ScheduleProgram& record, bool updateFile) {
+std::string ScheduleMonitor::StoreUpdate(ScheduleProgram& record, bool updateFile) {
+  ScheduleList before = list_;
   const auto stored = FindById(record.GetID());
   if (stored != list_.end()) {
     if (updateFile) {
@@ -189,7 +226,7 @@ void ScheduleMonitor::StoreUpdate(ScheduleProgram& record, bool updateFile) {
       *stored = std::make_shared<const ScheduleProgram>(record);
     }
   }
-  MarkChangedAndSave();
+  return CommitChange(std::move(before)).value_or("");
 }
 
 std::string ScheduleMonitor::UpdateSchedule(ScheduleProgram* record, bool updateFile) {
@@ -198,13 +235,12 @@ std::string ScheduleMonitor::UpdateSchedule(ScheduleProgram* record, bool update
   if (!Validate(*record, now)) return record->GetError();
   DisplaceWakeUp(*record, now);
   if (std::optional<std::string> blocked = FindBlocking(*record, now, true)) return *blocked;
-  StoreUpdate(*record, updateFile);
-  return {};
+  return StoreUpdate(*record, updateFile);
 }
 
 std::string ScheduleMonitor::ModifyStatus(ScheduleProgram* record, bool updateFile) {
-  if (record != nullptr) StoreUpdate(*record, updateFile);
-  return {};
+  if (record == nullptr) return {};
+  return StoreUpdate(*record, updateFile);
 }
 
 bool ScheduleMonitor::RemoveSchedule(std::string_view id) {

@@ -130,6 +130,12 @@ class ScheduleMonitor final : public THREAD::TeskThread {
   void LoadSchedules();
   void Publish();
   void MarkChangedAndSave();
+  // Keeps the change and saves, or puts `before` back when the file could
+  // not hold the list; the error word then.
+  std::optional<std::string> CommitChange(ScheduleList before);
+  quorvane::platform::Result<std::string> FormatList() const;
+  // Moves the schedule file aside; false when nothing was moved.
+  bool KeepRefusedFile();
   // Steps shared by add and check: validation, wake-up displacement and the
   // conflict loop. The failure word, or nothing.
   std::optional<std::string> Screen(ScheduleProgram* record);
@@ -138,7 +144,7 @@ class ScheduleMonitor final : public THREAD::TeskThread {
   // conflicts with `record`; every conflicting record gets the conflict
   // word as its error.
   std::optional<std::string> FindBlocking(const ScheduleProgram& record, std::int64_t now, bool skipSameId);
-  void StoreUpdate(ScheduleProgram& record, bool updateFile);
+  std::string StoreUpdate(ScheduleProgram& record, bool updateFile);
   ScheduleList::iterator FindById(std::string_view id);
   ScheduleList::const_iterator FindById(std::string_view id) const;
 

@@ -53,6 +53,7 @@ LogindPowerSystem::LogindPowerSystem(platform::EventLoop& loop) {
 LogindPowerSystem::~LogindPowerSystem() {
   block_.Release();
   delay_.Release();
+  shutdownDelay_.Release();
   if (logind_) logind_->Detach();
 }
 
@@ -99,6 +100,11 @@ platform::Status LogindPowerSystem::HoldSleepDelay(bool hold) {
               platform::InhibitMode::kDelay);
 }
 
+platform::Status LogindPowerSystem::HoldShutdownDelay(bool hold) {
+  return Hold(shutdownDelay_, hold, platform::kInhibitShutdown,
+              "Setting the wake alarm for the next scheduled recording", platform::InhibitMode::kDelay);
+}
+
 platform::Status LogindPowerSystem::ProgramFirmwareAlarm(std::optional<platform::WallTime> due) {
   if (!due) return alarm_.Clear();
   return alarm_.Program(*due);
@@ -107,6 +113,11 @@ platform::Status LogindPowerSystem::ProgramFirmwareAlarm(std::optional<platform:
 void LogindPowerSystem::OnPrepareForSleep(SleepHandler handler) {
   if (!logind_) return;
   (void)logind_->OnPrepareForSleep(std::move(handler));
+}
+
+void LogindPowerSystem::OnPrepareForShutdown(ShutdownHandler handler) {
+  if (!logind_) return;
+  (void)logind_->OnPrepareForShutdown(std::move(handler));
 }
 
 }  // namespace TESKTV::SERVICE

@@ -34,8 +34,10 @@ class LogindPowerSystem final : public PowerSystem {
   quorvane::platform::Status LogOff(const quorvane::platform::ConsoleUser& user) override;
   quorvane::platform::Status HoldSleepBlock(bool hold) override;
   quorvane::platform::Status HoldSleepDelay(bool hold) override;
+  quorvane::platform::Status HoldShutdownDelay(bool hold) override;
   quorvane::platform::Status ProgramFirmwareAlarm(std::optional<quorvane::platform::WallTime> due) override;
   void OnPrepareForSleep(SleepHandler handler) override;
+  void OnPrepareForShutdown(ShutdownHandler handler) override;
 
  private:
   quorvane::platform::Status Hold(quorvane::platform::LogindInhibitor& lock, bool hold, std::string_view what,
@@ -45,6 +47,7 @@ class LogindPowerSystem final : public PowerSystem {
   std::string connectError_;
   quorvane::platform::LogindInhibitor block_;
   quorvane::platform::LogindInhibitor delay_;
+  quorvane::platform::LogindInhibitor shutdownDelay_;
   quorvane::platform::RtcWakeAlarm alarm_;
 };
 

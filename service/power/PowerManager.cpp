@@ -1,5 +1,6 @@
 #include "service/power/PowerManager.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace TESKTV::SERVICE {
@@ -18,8 +19,10 @@ PowerManager::~PowerManager() {
   wakeUpTimer_.reset();
   if (deps_.power != nullptr) {
     deps_.power->OnPrepareForSleep({});
+    deps_.power->OnPrepareForShutdown({});
     (void)deps_.power->HoldSleepBlock(false);
     (void)deps_.power->HoldSleepDelay(false);
+    (void)deps_.power->HoldShutdownDelay(false);
   }
 }
 
@@ -30,12 +33,16 @@ std::int64_t PowerManager::Now() const {
 void PowerManager::Start() {
   if (deps_.power != nullptr) {
     deps_.power->OnPrepareForSleep([this](bool start) { OnPrepareForSleep(start); });
+    deps_.power->OnPrepareForShutdown([this](bool start) { OnPrepareForShutdown(start); });
     if (platform::Status held = deps_.power->HoldSleepDelay(true); !held) {
       log_.Printf("[Wakeward][CScheduleWnd][DoPowerBroadcast] no delay lock: %s", held.error().message.c_str());
     }
+    if (platform::Status held = deps_.power->HoldShutdownDelay(true); !held) {
+      log_.Printf("[Wakeward][CScheduleWnd][ShutDown] no delay lock: %s", held.error().message.c_str());
+    }
   }
-  deps_.loop->SetTimer(Key(kSleepGateTimerId), kSleepGateCheck, [this] { RefreshSleepBlock(); });
-  RefreshSleepBlock();
+  deps_.loop->SetTimer(Key(kSleepGateTimerId), kSleepGateCheck, [this] { CheckSchedules(); });
+  CheckSchedules();
 }
 
 CTeskTimer* PowerManager::CreateTimer(std::int32_t kind, std::int64_t seconds) {
@@ -82,6 +89,7 @@ void PowerManager::SetSleepTime(std::int32_t category, std::int32_t seconds) {
   log_.Printf("[Wakeward][CScheduleWnd][SetSleepTime] Entry : lCategory = %x", static_cast<unsigned>(category));
   deps_.loop->KillTimer(Key(kCountdownTimerId));
   sleepTimer_.reset();
+  actionWaiting_ = false;
   pendingCategory_ = category;
   const auto countDown = static_cast<std::int32_t>(deps_.countDownSec);
   countdown_ = countDown;
@@ -91,8 +99,13 @@ void PowerManager::SetSleepTime(std::int32_t category, std::int32_t seconds) {
 
 void PowerManager::CancelSleepTime() {
   log_.Write("[Wakeward][CScheduleWnd][CancelSleepTime] Entry");
+  DropPendingAction();
+}
+
+void PowerManager::DropPendingAction() {
   deps_.loop->KillTimer(Key(kCountdownTimerId));
   sleepTimer_.reset();
+  actionWaiting_ = false;
   countdownFirst_ = false;
   countdown_ = static_cast<std::int32_t>(deps_.countDownSec);
 }
@@ -134,7 +147,7 @@ NearestSchedule PowerManager::HasScheduleRightNow(std::int64_t windowSeconds) {
 bool PowerManager::ArmWakeUpForNextSchedule(bool armNowWhenDue) {
   const NearestSchedule nearest = HasScheduleRightNow(kRefuseWithinSeconds);
   if (nearest.rightNow) {
-    if (armNowWhenDue) CreateTimer(static_cast<std::int32_t>(TimerKind::kWakeUp), 0);
+    if (armNowWhenDue) ArmWakeUp(*nearest.secondsAhead);
     return true;
   }
   if (!nearest.secondsAhead) {
@@ -143,17 +156,72 @@ bool PowerManager::ArmWakeUpForNextSchedule(bool armNowWhenDue) {
     wakeUpTimer_.reset();
     return false;
   }
-  CreateTimer(static_cast<std::int32_t>(TimerKind::kWakeUp), *nearest.secondsAhead - kWakeAheadSeconds);
+  ArmWakeUp(*nearest.secondsAhead);
   return false;
 }
 
-std::optional<platform::WallTime> PowerManager::WakeUpDue() const {
+void PowerManager::ArmWakeUp(std::int64_t secondsAhead) {
+  // A wake-up at a time already past sets no alarm at all: the PC would
+  // sleep through the schedule.
+  CreateTimer(static_cast<std::int32_t>(TimerKind::kWakeUp),
+              std::max(secondsAhead - kWakeAheadSeconds, kEarliestWakeSeconds));
+}
+
+void PowerManager::ArmEarliestWakeUp() {
+  const std::optional<std::int64_t> nearest = NearestAhead();
+  ArmWakeUp(RecordingBusy(Now()) || !nearest ? 0 : *nearest - Now());
+}
+
+std::optional<std::int64_t> PowerManager::WakeUpDue() const {
   if (!wakeUpTimer_ || wakeUpTimer_->HasEnded()) return std::nullopt;
-  return platform::WallTime(std::chrono::seconds(wakeUpTimer_->DueTime()));
+  return wakeUpTimer_->DueTime();
+}
+
+std::optional<std::int64_t> PowerManager::NearestAhead() const {
+  const std::optional<std::int64_t> nearest = hooks_.nearestTime ? hooks_.nearestTime() : std::nullopt;
+  if (!nearest || *nearest == 0) return std::nullopt;
+  return nearest;
+}
+
+bool PowerManager::RecordingBusy(std::int64_t at) const {
+  return at < recordingEnd_ || (hooks_.recordingPrepared && hooks_.recordingPrepared());
+}
+
+bool PowerManager::ActionMustWait(std::int64_t at) const {
+  if (RecordingBusy(at)) return true;
+  const std::optional<std::int64_t> nearest = NearestAhead();
+  return nearest && *nearest <= at + kRefuseWithinSeconds;
+}
+
+std::int64_t PowerManager::ActionTime() const {
+  const std::int64_t fires = sleepTimer_ ? sleepTimer_->DueTime() : Now();
+  return fires + (countdownFirst_ ? static_cast<std::int64_t>(deps_.countDownSec) : 0);
+}
+
+void PowerManager::WaitWithAction() {
+  log_.Printf("[Wakeward][CScheduleWnd][NotifyRemainProc] a recording runs or is due: action %d waits",
+              pendingCategory_);
+  DropPendingAction();
+  actionWaiting_ = true;
+}
+
+void PowerManager::ResumeWaitingAction() {
+  if (!actionWaiting_ || ActionMustWait(Now() + static_cast<std::int64_t>(deps_.countDownSec))) return;
+  log_.Printf("[Wakeward][CScheduleWnd][NotifyRemainProc] nothing due any more: action %d goes ahead",
+              pendingCategory_);
+  actionWaiting_ = false;
+  // Counted down again, so that the clients can tell the user first.
+  countdown_ = static_cast<std::int32_t>(deps_.countDownSec);
+  countdownFirst_ = true;
+  CreateTimer(pendingCategory_, 0);
 }
 
 void PowerManager::NotifyRemainProc() {
   log_.Write("[Wakeward][CScheduleWnd][NotifyRemainProc] Entry");
+  if (pendingCategory_ >= 0 && pendingCategory_ <= 4 && ActionMustWait(Now())) {
+    WaitWithAction();
+    return;
+  }
   log_.Write("[Wakeward][CScheduleWnd][NotifyRemainProc] going to do s3/s4/s5 ...");
   if (deps_.newerSystem) (void)ArmWakeUpForNextSchedule(true);
   PerformPending();
@@ -190,11 +258,7 @@ void PowerManager::RunExitWindows(bool hibernate) {
   blockHeld_ = false;
   platform::Status done;
   if (hibernate) {
-    if (const auto due = WakeUpDue()) {
-      if (platform::Status alarm = deps_.power->ProgramFirmwareAlarm(due); !alarm) {
-        log_.Printf("[Wakeward][CScheduleWnd][RunExitWindows] %s", alarm.error().message.c_str());
-      }
-    }
+    if (const auto due = WakeUpDue()) ProgramFirmwareAlarm(due, "[Wakeward][CScheduleWnd][RunExitWindows]");
     done = deps_.power->Hibernate();
   } else {
     done = deps_.power->Suspend();
@@ -207,11 +271,7 @@ void PowerManager::ShutDown() {
   if (deps_.power == nullptr) return;
   (void)deps_.power->HoldSleepBlock(false);
   blockHeld_ = false;
-  if (const auto due = WakeUpDue()) {
-    if (platform::Status alarm = deps_.power->ProgramFirmwareAlarm(due); !alarm) {
-      log_.Printf("[Wakeward][CScheduleWnd][ShutDown] %s", alarm.error().message.c_str());
-    }
-  }
+  if (const auto due = WakeUpDue()) ProgramFirmwareAlarm(due, "[Wakeward][CScheduleWnd][ShutDown]");
   if (platform::Status done = deps_.power->PowerOff(); !done) {
     log_.Printf("[Wakeward][CScheduleWnd][ShutDown] %s", done.error().message.c_str());
   }
@@ -246,22 +306,23 @@ int PowerManager::DoPowerBroadcast(PowerEvent event) {
     case PowerEvent::kOther:
       return 0;
   }
-  return ArmWakeUpForNextSchedule(false) ? kRefuse : 0;
+  const bool refuse = ArmWakeUpForNextSchedule(false) || RecordingBusy(Now());
+  if (refuse && event == PowerEvent::kQuerySuspend) RefreshSleepBlock();
+  return refuse ? kRefuse : 0;
 }
 
 void PowerManager::OnPrepareForSleep(bool start) {
   if (start) {
     sleeping_ = true;
     if (DoPowerBroadcast(PowerEvent::kSuspend) == kRefuse) {
-      // Too late to refuse (the block lock was let go or ignored): wake
-      // as early as the schedule still allows.
+      // Too late to refuse (the block lock was ignored or not yet taken):
+      // wake as early as the hardware can.
       log_.Write("[Wakeward][CScheduleWnd][DoPowerBroadcast] suspend with a schedule due");
-      const NearestSchedule nearest = HasScheduleRightNow(kRefuseWithinSeconds);
-      if (nearest.secondsAhead) {
-        CreateTimer(static_cast<std::int32_t>(TimerKind::kWakeUp),
-                    std::max<std::int64_t>(0, *nearest.secondsAhead - kWakeAheadSeconds));
-      }
+      ArmEarliestWakeUp();
     }
+    // Hibernation looks the same as a suspend here, and the alarm timers do
+    // not wake the PC from it.
+    ProgramFirmwareAlarm(WakeUpDue(), "[Wakeward][CScheduleWnd][DoPowerBroadcast]");
     // The wake-up timer arms on its own thread; the suspend waits a moment
     // longer so that it is armed before the system sleeps.
     if (deps_.power != nullptr) {
@@ -276,7 +337,62 @@ void PowerManager::OnPrepareForSleep(bool start) {
   const bool automatic = wakeUpTimer_ && wakeUpTimer_->DueTime() <= Now() + 5;
   DoPowerBroadcast(automatic ? PowerEvent::kResumeAutomatic : PowerEvent::kResumeSuspend);
   if (deps_.power != nullptr) (void)deps_.power->HoldSleepDelay(true);
+  CheckSchedules();
+}
+
+void PowerManager::OnPrepareForShutdown(bool start) {
+  if (deps_.power == nullptr) return;
+  if (!start) {
+    log_.Write("[Wakeward][CScheduleWnd][ShutDown] power-off cancelled");
+    (void)deps_.power->HoldShutdownDelay(true);
+    return;
+  }
+  log_.Write("[Wakeward][CScheduleWnd][ShutDown] the system powers off or restarts");
+  // Only the RTC's own alarm outlasts a power-off.
+  const std::optional<std::int64_t> nearest = NearestAhead();
+  std::optional<std::int64_t> wake;
+  if (nearest) wake = Now() + std::max(*nearest - Now() - kWakeAheadSeconds, kEarliestWakeSeconds);
+  ProgramFirmwareAlarm(wake, "[Wakeward][CScheduleWnd][ShutDown]");
+  (void)deps_.power->HoldShutdownDelay(false);
+}
+
+void PowerManager::ProgramFirmwareAlarm(std::optional<std::int64_t> at, const char* where) {
+  if (deps_.power == nullptr) return;
+  if (!at) {
+    if (!firmwareAlarm_) return;  // someone else's alarm is left alone
+    firmwareAlarm_.reset();
+    if (platform::Status cleared = deps_.power->ProgramFirmwareAlarm(std::nullopt); !cleared) {
+      log_.Printf("%s %s", where, cleared.error().message.c_str());
+    }
+    return;
+  }
+  if (platform::Status set = deps_.power->ProgramFirmwareAlarm(platform::WallTime(std::chrono::seconds(*at)));
+      !set) {
+    log_.Printf("%s %s", where, set.error().message.c_str());
+    return;
+  }
+  firmwareAlarm_ = FirmwareAlarm{*at, NearestAhead().value_or(0)};
+}
+
+void PowerManager::ClearStaleFirmwareAlarm() {
+  if (!firmwareAlarm_) return;
+  // It has rung (waking the PC, or nothing while it was on).
+  if (firmwareAlarm_->at <= Now()) {
+    firmwareAlarm_.reset();
+    return;
+  }
+  const std::optional<std::int64_t> nearest = hooks_.nearestTime ? hooks_.nearestTime() : std::nullopt;
+  // Without a monitor (nobody logged on) nothing is known to have changed.
+  if (!nearest || *nearest == firmwareAlarm_->forSchedule) return;
+  log_.Write("[Wakeward][CScheduleWnd][CreateTimer] the RTC alarm's schedule is gone: alarm cleared");
+  ProgramFirmwareAlarm(std::nullopt, "[Wakeward][CScheduleWnd][CreateTimer]");
+}
+
+void PowerManager::CheckSchedules() {
+  if (sleeping_) return;
   RefreshSleepBlock();
+  ClearStaleFirmwareAlarm();
+  ResumeWaitingAction();
 }
 
 void PowerManager::OnTimerMessage(TimerKind kind) {
@@ -292,6 +408,10 @@ void PowerManager::OnTimerMessage(TimerKind kind) {
   }
   // A message of a timer cancelled or replaced after it fired.
   if (!sleepTimer_ || sleepTimer_->Kind() != kind || sleepTimer_->DueTime() > Now()) return;
+  if (ActionMustWait(ActionTime())) {
+    WaitWithAction();
+    return;
+  }
   if (countdownFirst_) {
     log_.Write("[Wakeward][CScheduleWnd][WindowProc] set timer to sleep ...");
     deps_.loop->SetTimer(Key(kCountdownTimerId), kCountdownTick, [this] { OnCountdownTick(); });
@@ -314,17 +434,21 @@ void PowerManager::OnCountdownTick() {
 }
 
 void PowerManager::RecordingRunsUntil(std::int64_t end) {
-  recordingEnd_ = end;
+  // The recording that starts decides what follows it: an earlier action
+  // that would come due while it runs gives way (the recording's own
+  // action, if any, is set right after this).
+  const bool pending = sleepTimer_ && (countdownFirst_ || !sleepTimer_->HasEnded());
+  if (actionWaiting_ || (pending && ActionTime() <= end)) {
+    log_.Printf("[Wakeward][CScheduleWnd][SetSleepTime] a recording starts: action %d dropped", pendingCategory_);
+    DropPendingAction();
+  }
+  recordingEnd_ = std::max(recordingEnd_, end);
   RefreshSleepBlock();
 }
 
 void PowerManager::RefreshSleepBlock() {
   if (deps_.power == nullptr || sleeping_) return;
-  bool want = Now() < recordingEnd_;
-  if (!want) {
-    const std::optional<std::int64_t> nearest = hooks_.nearestTime ? hooks_.nearestTime() : std::nullopt;
-    want = nearest && *nearest != 0 && *nearest <= Now() + kRefuseWithinSeconds;
-  }
+  const bool want = ActionMustWait(Now());
   if (want == blockHeld_) return;
   if (platform::Status held = deps_.power->HoldSleepBlock(want); !held) {
     log_.Printf("[Wakeward][CScheduleWnd][DoPowerBroadcast] %s", held.error().message.c_str());

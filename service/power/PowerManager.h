@@ -5,13 +5,29 @@
 // actions themselves, and what stands in for the suspend broadcasts:
 //
 //   suspend query  -> a "block" sleep inhibitor held while a schedule
-//                     starts within 150 s or a recording runs (checked
-//                     every few seconds);
+//                     starts within 150 s or a recording runs or is being
+//                     prepared (checked every few seconds and at each
+//                     change of the schedules);
 //   suspend        -> a "delay" inhibitor; at PrepareForSleep(true) the
 //                     wake-up is armed 120 s before the nearest schedule,
-//                     then the inhibitor is let go;
+//                     or as early as the hardware honours when the suspend
+//                     goes ahead although it should have been refused; the
+//                     RTC alarm is set to the same time, as logind does not
+//                     tell a hibernation from a suspend; then the inhibitor
+//                     is let go;
 //   resume         -> PrepareForSleep(false): the wake setting is put back
-//                     and the delay inhibitor taken again.
+//                     and the delay inhibitor taken again;
+//   power-off      -> a "delay" shutdown inhibitor; at PrepareForShutdown
+//                     the RTC alarm is set for the next schedule.
+//
+// An RTC alarm the service set is cleared again once the schedule it was
+// set for is no longer the next one (deleted, disabled, moved, recorded).
+//
+// An after-record action never cuts into a recording: when it comes due
+// while a recording runs or is being prepared, or one is due within 150 s,
+// it waits; a recording that starts meanwhile takes its place (with its
+// own action, or none), otherwise it goes ahead, with a new countdown,
+// once nothing is due any more.
 //
 // With no enabled schedule in the future, or no monitor (nobody logged
 // on), no wake-up is armed.
@@ -55,6 +71,10 @@ class PowerManager {
  public:
   static constexpr std::int64_t kRefuseWithinSeconds = 150;
   static constexpr std::int64_t kWakeAheadSeconds = 120;
+  // The earliest wake-up armed: the kernel will not sleep with an alarm
+  // less than 2 s away, an alarm that expires before the machine is asleep
+  // wakes nothing, and going to sleep takes a few seconds.
+  static constexpr std::int64_t kEarliestWakeSeconds = 10;
   static constexpr std::chrono::milliseconds kCountdownTick{1000};
   static constexpr std::chrono::milliseconds kSleepGateCheck{5000};
   static constexpr std::chrono::milliseconds kArmingGrace{500};
@@ -67,6 +87,8 @@ class PowerManager {
     std::function<void(std::int32_t category, std::int32_t seconds)> invokeRemainTime;
     // InVokeCloseAP on the "AP" control.
     std::function<void()> invokeCloseAP;
+    // A recording is being prepared and its program not started yet.
+    std::function<bool()> recordingPrepared;
   };
 
   struct Dependencies {
@@ -89,8 +111,8 @@ class PowerManager {
   PowerManager(const PowerManager&) = delete;
   PowerManager& operator=(const PowerManager&) = delete;
 
-  // Takes the delay inhibitor, listens for PrepareForSleep and starts the
-  // sleep-block check.
+  // Takes the delay inhibitors, listens for PrepareForSleep and
+  // PrepareForShutdown and starts the periodic CheckSchedules.
   void Start();
 
   CTeskTimer* CreateTimer(std::int32_t kind, std::int64_t seconds);
@@ -109,7 +131,11 @@ class PowerManager {
   void RecordingRunsUntil(std::int64_t end);
   // Holds or lets go the block inhibitor as the schedules say now.
   void RefreshSleepBlock();
+  // The schedules or the recordings changed (also run every few seconds):
+  // the block inhibitor, a stale RTC alarm, a waiting after-record action.
+  void CheckSchedules();
   void OnPrepareForSleep(bool start);
+  void OnPrepareForShutdown(bool start);
 
   void RunExitWindows(bool hibernate);
   void ShutDown();
@@ -122,6 +148,8 @@ class PowerManager {
   std::int32_t Countdown() const { return countdown_; }
   bool CountdownFirst() const { return countdownFirst_; }
   bool SleepBlocked() const { return blockHeld_; }
+  // An after-record action came due and waits for the recordings.
+  bool ActionWaiting() const { return actionWaiting_; }
 
  private:
   std::int64_t Now() const;
@@ -131,7 +159,28 @@ class PowerManager {
   // Arms the wake-up for the nearest schedule; true when one is due within
   // the refusal window.
   bool ArmWakeUpForNextSchedule(bool armNowWhenDue);
-  std::optional<quorvane::platform::WallTime> WakeUpDue() const;
+  // Arms the wake-up 120 s before a schedule `secondsAhead` away, but no
+  // sooner than the hardware can honour.
+  void ArmWakeUp(std::int64_t secondsAhead);
+  // As early as the hardware honours when a recording runs or is being
+  // prepared, else for the nearest schedule.
+  void ArmEarliestWakeUp();
+  std::optional<std::int64_t> WakeUpDue() const;
+  // The nearest enabled schedule ahead, in wall seconds.
+  std::optional<std::int64_t> NearestAhead() const;
+  bool RecordingBusy(std::int64_t at) const;
+  // Whether an action performed at `at` would cut into a recording or
+  // leave the PC asleep or off when one starts.
+  bool ActionMustWait(std::int64_t at) const;
+  // When the pending action would be performed.
+  std::int64_t ActionTime() const;
+  void WaitWithAction();
+  void DropPendingAction();
+  void ResumeWaitingAction();
+  // Sets the RTC alarm to `at` (wall seconds); clears the one the service
+  // set when nothing is to be woken for.
+  void ProgramFirmwareAlarm(std::optional<std::int64_t> at, const char* where);
+  void ClearStaleFirmwareAlarm();
   void PerformPending();
 
   Dependencies deps_;
@@ -144,9 +193,18 @@ class PowerManager {
   std::int32_t pendingCategory_ = -1;
   std::int32_t countdown_;
   bool countdownFirst_ = false;
+  bool actionWaiting_ = false;
   std::int64_t recordingEnd_ = 0;
   bool blockHeld_ = false;
   bool sleeping_ = false;
+
+  // The RTC alarm the service set, and the start of the schedule it was
+  // set for (0: none ahead then).
+  struct FirmwareAlarm {
+    std::int64_t at = 0;
+    std::int64_t forSchedule = 0;
+  };
+  std::optional<FirmwareAlarm> firmwareAlarm_;
 };
 
 }  // namespace TESKTV::SERVICE

@@ -6,6 +6,7 @@
 #include "common/settings/SettingsStore.h"
 #include "platform/base/Utf16.h"
 #include "platform/debug/DebugOutput.h"
+#include "service/monitor/ScheduleOccurrence.h"
 #include "service/recording/RecordingCommandLine.h"
 
 namespace TESKTV::SERVICE {
@@ -21,6 +22,9 @@ constexpr std::int32_t kStatusSkipped = 2;
 // A repeat of TESK_ACTIVE_SCHEDULE comes within the monitor's 30-second
 // window of the same start.
 constexpr std::int64_t kRepeatWindowSeconds = 60;
+// The monitor posts TESK_ACTIVE_SCHEDULE only in the 30 seconds after a
+// start; a start still undecided after that will not be decided.
+constexpr std::int64_t kDueNowSeconds = 30;
 
 }  // namespace
 
@@ -40,8 +44,11 @@ std::int64_t RecordingSequence::Now() const {
 }
 
 void RecordingSequence::OnActiveAP(const ScheduleProgram& record) {
+  ExpireLapsedPreparation();
   if (preparing_) return;
   preparing_ = true;
+  preparedId_ = record.GetID();
+  preparedStart_ = SCHEDULE::NextOccurrence(record, Now(), 1);
   const platform::MonoTime t0 = clock_.Mono();
 
   if (window_.InitializeBox(record)) deviceOccupied_ = true;
@@ -77,6 +84,7 @@ void RecordingSequence::OnActiveAP(const ScheduleProgram& record) {
 
   if (deviceOccupied_) return;  // TESK_ACTIVE_SCHEDULE decides
   if (d < 56) {
+    waitingForStart_ = true;
     window_.StartWaitTimer();
   } else {
     StartToRec();
@@ -87,13 +95,17 @@ void RecordingSequence::OnWaitTimer() {
   log_.Write("[Wakeward][CScheduleWnd][OnTimer] Entry");
   log_.Write("[Wakeward][CScheduleWnd][OnTimer] Wait for Rec");
   if (recordStart_ > Now()) return;
+  waitingForStart_ = false;
   window_.KillWaitTimer();
   StartToRec();
 }
 
 void RecordingSequence::OnActiveSchedule(const ScheduleProgram& record) {
   log_.Write("[Wakeward][CScheduleWnd][WindowProc] TESK_ACTIVE_SCHEDULE: event");
-  if (record.GetRecordStatus() == kStatusSkipped) return;
+  if (record.GetRecordStatus() == kStatusSkipped) {
+    if (preparing_ && record.GetID() == preparedId_) AbandonPreparation("marked skipped");
+    return;
+  }
 
   if (deviceOccupied_) {
     const std::optional<bool> occupied = window_.IsDeviceOccupied(record.GetDeviceNum());
@@ -121,6 +133,37 @@ void RecordingSequence::OnActiveSchedule(const ScheduleProgram& record) {
   lastActivatedId_ = record.GetID();
   lastActivatedAt_ = now;
   window_.ActiveScheduleProgram(record);
+}
+
+void RecordingSequence::OnScheduleChanged(const ScheduleProgram* current) {
+  if (!preparing_) return;
+  const char* why = nullptr;
+  if (current == nullptr) {
+    why = "deleted";
+  } else if (current->GetEnable() == 0) {
+    why = "disabled";
+  } else if (current->GetRecordStatus() == kStatusSkipped) {
+    why = "marked skipped";
+  } else if (SCHEDULE::NextOccurrence(*current, Now(), 1) != preparedStart_) {
+    why = "moved";
+  }
+  if (why != nullptr) AbandonPreparation(why);
+}
+
+void RecordingSequence::ExpireLapsedPreparation() {
+  // A pending start is decided by window timer 4 alone.
+  if (!preparing_ || waitingForStart_ || Now() < preparedStart_ + kDueNowSeconds) return;
+  AbandonPreparation("not started at its time");
+}
+
+void RecordingSequence::AbandonPreparation(const char* why) {
+  log_.Printf("[Wakeward][CScheduleWnd][WindowProc] preparation of %s ends: %s", preparedId_.c_str(), why);
+  if (waitingForStart_) {
+    waitingForStart_ = false;
+    window_.KillWaitTimer();
+  }
+  preparing_ = false;
+  deviceOccupied_ = false;
 }
 
 std::string RecordingSequence::RecordingProgramPath() const {

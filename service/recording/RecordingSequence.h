@@ -7,6 +7,12 @@
 // armed; at the start itself (TESK_ACTIVE_SCHEDULE) the clients hear of
 // the recording. The window supplies what touches the rest of the service
 // through RecordingWindow.
+//
+// A preparation belongs to one start of one schedule. It ends when that
+// start is decided (TESK_ACTIVE_SCHEDULE), and also when it will not come:
+// the schedule is marked skipped, deleted, disabled or moved, or its start
+// has passed without the monitor's message (the capture device could not
+// be reached, for example); the next schedule is then prepared as usual.
 
 #include <cstdint>
 #include <optional>
@@ -59,6 +65,12 @@ class RecordingSequence {
   void OnActiveSchedule(const SCHEDULE::ScheduleProgram& record);
   void OnWaitTimer();
   void StartToRec();
+  // The schedule list changed; `current` is the prepared schedule's record
+  // in it, null when it is gone. A schedule that will no longer start at
+  // the prepared time is not recorded.
+  void OnScheduleChanged(const SCHEDULE::ScheduleProgram* current);
+  // Ends a preparation whose start has passed without being decided.
+  void ExpireLapsedPreparation();
 
   // The folder of "AppPath" joined with the recording program.
   std::string RecordingProgramPath() const;
@@ -67,6 +79,7 @@ class RecordingSequence {
   bool LaunchInConsoleSession(const std::string& program, bool maximised, const std::string& commandLine);
 
   bool Preparing() const { return preparing_; }
+  const std::string& PreparedId() const { return preparedId_; }
   bool DeviceOccupied() const { return deviceOccupied_; }
   const std::string& CommandLine() const { return commandLine_; }
   std::int64_t RecordStartTime() const { return recordStart_; }
@@ -74,6 +87,9 @@ class RecordingSequence {
 
  private:
   std::int64_t Now() const;
+  // The prepared start will not happen: forget the preparation and the
+  // recording program's pending start.
+  void AbandonPreparation(const char* why);
 
   RecordingWindow& window_;
   quorvane::platform::Clock& clock_;
@@ -84,6 +100,10 @@ class RecordingSequence {
 
   bool preparing_ = false;
   bool deviceOccupied_ = false;
+  std::string preparedId_;
+  std::int64_t preparedStart_ = 0;
+  // Window timer 4 runs: the recording program starts when it is time.
+  bool waitingForStart_ = false;
   std::string commandLine_;
   std::int32_t eAction_ = 5;
   std::int32_t timelen_ = 0;

@@ -1,9 +1,11 @@
 #include "service/schedule/ScheduleFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include "platform/files/DurableWrite.h"
@@ -43,7 +45,9 @@ ScheduleFile::ScheduleFile(std::string path, std::optional<files::Account> owner
 platform::Result<ScheduleFileContents> ScheduleFile::Load() const {
   const files::ActingAs actingAs(OwnerOf(owner_));
   if (!actingAs.status()) return actingAs.status().error();
-  platform::Result<xml::Document> document = xml::Document::ParseFile(path_);
+  xml::ParseOptions options;
+  options.maxBytes = kMaxScheduleFileBytes;
+  platform::Result<xml::Document> document = xml::Document::ParseFile(path_, options);
   if (!document) return document.error();
   const xml::Node root = document->Root();
   if (root.Name() != "schedules") {
@@ -77,13 +81,41 @@ platform::Result<std::string> ScheduleFile::Format(std::span<const ScheduleProgr
 platform::Status ScheduleFile::Save(std::span<const ScheduleProgram* const> records) const {
   platform::Result<std::string> bytes = Format(records);
   if (!bytes) return bytes.error();
+  return Write(*bytes);
+}
+
+platform::Status ScheduleFile::Write(std::string_view bytes) const {
+  if (bytes.size() > kMaxScheduleFileBytes) {
+    return platform::MakeError(path_ + ": the schedules would take " + std::to_string(bytes.size()) +
+                               " bytes, more than the " + std::to_string(kMaxScheduleFileBytes) + " the file may hold");
+  }
   const files::ActingAs actingAs(OwnerOf(owner_));
   if (!actingAs.status()) return actingAs.status();
   files::DurableWriteOptions options;
   options.mode = kFileMode;
   options.keepMode = true;
   options.sideName = BackName(path_);
-  return files::WriteFileDurably(path_, *bytes, options);
+  return files::WriteFileDurably(path_, bytes, options);
+}
+
+platform::Result<std::string> ScheduleFile::MoveAside(std::int64_t now) const {
+  const files::ActingAs actingAs(OwnerOf(owner_));
+  if (!actingAs.status()) return actingAs.status().error();
+  const std::time_t seconds = static_cast<std::time_t>(now);
+  std::tm local{};
+  char stamp[32] = "unknown-time";
+  if (::localtime_r(&seconds, &local) != nullptr) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string base = path_ + ".refused-" + stamp;
+  for (int number = 0; number < 100; ++number) {
+    const std::string aside = number == 0 ? base : base + "-" + std::to_string(number);
+    // Never over an earlier copy.
+    if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+      files::SyncFolderOf(path_);
+      return aside;
+    }
+    if (errno != EEXIST) return platform::MakeError(Errno("cannot move " + path_ + " aside"));
+  }
+  return platform::MakeError("cannot move " + path_ + " aside: too many earlier copies");
 }
 
 platform::Status ScheduleFile::Save(const std::vector<ScheduleProgram>& records) const {

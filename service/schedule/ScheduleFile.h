@@ -10,6 +10,8 @@
 // planted there is followed with the owner's rights only, and what is
 // created belongs to the owner without any change of owner by path.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -43,9 +45,21 @@ class ScheduleFile {
   // becomes a record, whatever its name.
   quorvane::platform::Result<ScheduleFileContents> Load() const;
 
+  // Refuses (and writes nothing) when the document would be larger than
+  // the reader takes.
   quorvane::platform::Status Save(std::span<const ScheduleProgram* const> records) const;
   quorvane::platform::Status Save(const std::vector<ScheduleProgram>& records) const;
   quorvane::platform::Status Save(const std::vector<std::unique_ptr<ScheduleProgram>>& records) const;
+
+  // Keeps a file the loader refused, or one whose nodes it left out, under a
+  // dated name beside it ("<name>.refused-YYYYMMDD-HHMMSS", numbered when
+  // taken), so that the next save cannot destroy what it held. The path it
+  // was moved to.
+  quorvane::platform::Result<std::string> MoveAside(std::int64_t now) const;
+
+  // Writes bytes made by Format (as the owner), refusing more than the
+  // loader reads.
+  quorvane::platform::Status Write(std::string_view bytes) const;
 
   // The exact bytes Save writes.
   static quorvane::platform::Result<std::string> Format(std::span<const ScheduleProgram* const> records);
@@ -54,6 +68,10 @@ class ScheduleFile {
   std::string path_;
   std::optional<quorvane::platform::files::Account> owner_;
 };
+
+// The largest schedule file the loader reads, and so the largest one Save
+// writes.
+inline constexpr std::size_t kMaxScheduleFileBytes = 16 * 1024 * 1024;
 
 // The content of a fresh schedule file: the declaration, then an empty
 // `schedules` element over two lines.

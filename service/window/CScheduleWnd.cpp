@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/files/AccountIdentity.h"
@@ -111,6 +112,8 @@ bool CScheduleWnd::LoadScheduleProgram() {
   monitor_ = std::make_unique<ScheduleMonitor>(poster_, path, options);
   monitor_->StartMonitor();
   loadedUser_ = user->uid;
+  DropOtherUsersClients();
+  OnSchedulesReloaded();
   return true;
 }
 
@@ -249,22 +252,64 @@ bool CScheduleWnd::SetWakeUpSchedule(std::int32_t seconds) {
   return monitor_->SetWakeUpSchedule(seconds);
 }
 
-bool CScheduleWnd::SetCtrlInterface(ControlRole role, std::shared_ptr<IScheduleProgram> control) {
+bool CScheduleWnd::SetCtrlInterface(ControlRole role, std::shared_ptr<IScheduleProgram> control,
+                                   std::optional<uid_t> clientUid) {
   log_.Write(role == ControlRole::kAP ? "[Wakeward][CScheduleWnd][SetCtrlInterface] Entry: AP"
                                       : "[Wakeward][CScheduleWnd][SetCtrlInterface] Entry: Quick");
   if (!control) return false;
-  (role == ControlRole::kAP ? apControl_ : quickControl_) = std::move(control);
+  Held(role) = HeldControl{std::move(control), clientUid};
   return true;
 }
 
-void CScheduleWnd::ReleaseCtrlInterface(ControlRole role) {
+void CScheduleWnd::ReleaseCtrlInterface(ControlRole role, const IScheduleProgram* holder) {
   log_.Write(role == ControlRole::kAP ? "[Wakeward][CScheduleWnd][ReleaseCtrlInterface] Entry - AP"
                                       : "[Wakeward][CScheduleWnd][ReleaseCtrlInterface] Entry - Quick");
-  (role == ControlRole::kAP ? apControl_ : quickControl_).reset();
+  HeldControl& held = Held(role);
+  if (held.control.get() == holder) held = HeldControl{};
 }
 
 std::shared_ptr<IScheduleProgram> CScheduleWnd::Control(ControlRole role) const {
-  return role == ControlRole::kAP ? apControl_ : quickControl_;
+  return role == ControlRole::kAP ? apControl_.control : quickControl_.control;
+}
+
+bool CScheduleWnd::MayHear(const std::optional<uid_t>& clientUid) const {
+  return !clientUid || *clientUid == 0 || (loadedUser_ && *clientUid == *loadedUser_);
+}
+
+std::shared_ptr<IScheduleProgram> CScheduleWnd::Reachable(const HeldControl& held) const {
+  return MayHear(held.clientUid) ? held.control : nullptr;
+}
+
+bool CScheduleWnd::HasHearingWatcher() const {
+  return std::any_of(watchers_.begin(), watchers_.end(),
+                     [this](const auto& entry) { return MayHear(entry.second.clientUid); });
+}
+
+void CScheduleWnd::AddWatcher(const std::string& name, std::shared_ptr<ScheduleProgramEventSink> sink,
+                              std::optional<uid_t> clientUid) {
+  if (sink) watchers_[name] = Watcher{std::move(sink), clientUid};
+}
+
+void CScheduleWnd::RemoveWatcher(const std::string& name) { watchers_.erase(name); }
+
+void CScheduleWnd::ToWatchers(const std::function<void(ScheduleProgramEventSink&)>& deliver) {
+  // A copy: delivering may end a watcher.
+  const auto watchers = watchers_;
+  for (const auto& [name, watcher] : watchers) {
+    if (MayHear(watcher.clientUid)) deliver(*watcher.sink);
+  }
+}
+
+void CScheduleWnd::DropOtherUsersClients() {
+  for (const ControlRole role : {ControlRole::kAP, ControlRole::kQuick}) {
+    HeldControl& held = Held(role);
+    if (held.control && !MayHear(held.clientUid)) {
+      log_.Printf("[Wakeward][CScheduleWnd][LoadScheduleProgram] %s control of uid %u dropped",
+                  role == ControlRole::kAP ? "AP" : "Quick", static_cast<unsigned>(*held.clientUid));
+      held = HeldControl{};
+    }
+  }
+  std::erase_if(watchers_, [this](const auto& entry) { return !MayHear(entry.second.clientUid); });
 }
 
 void CScheduleWnd::SetBeginAP(std::string path) {
@@ -275,22 +320,26 @@ void CScheduleWnd::SetBeginAP(std::string path) {
 void CScheduleWnd::StopSchedule() {
   log_.Write("[Wakeward][CScheduleWnd][StopSchedule] Entry");
   // A copy: the control's client may release it meanwhile.
-  if (const auto control = apControl_) control->StopSchedule();
+  if (const auto control = Reachable(apControl_)) control->StopSchedule();
+  ToWatchers([](ScheduleProgramEventSink& sink) { sink.OnStopSchedule(); });
 }
 
 void CScheduleWnd::ActiveScheduleProgram(const ScheduleProgram& record) {
   log_.Write("[Wakeward][CScheduleWnd][ActiveScheduleProgram] Entry");
   const SCHEDULE_PROGRAM_BOX box = record.ToBox();
-  if (const auto control = apControl_) control->ActiveSchedule2(box);
-  if (const auto control = quickControl_) control->ActiveSchedule2(box);
+  if (const auto control = Reachable(apControl_)) control->ActiveSchedule2(box);
+  if (const auto control = Reachable(quickControl_)) control->ActiveSchedule2(box);
+  ToWatchers([&box](ScheduleProgramEventSink& sink) { sink.OnActiveSchedule2(box); });
 }
 
 void CScheduleWnd::InvokeCloseAPOnControl() {
-  if (const auto control = apControl_) control->InVokeCloseAP();
+  if (const auto control = Reachable(apControl_)) control->InVokeCloseAP();
+  ToWatchers([](ScheduleProgramEventSink& sink) { sink.OnInvokeCloseAP(); });
 }
 
 void CScheduleWnd::InvokeRemainTimeOnControl(std::int32_t category, std::int32_t seconds) {
-  if (const auto control = quickControl_) control->InVokeRemainTime(category, seconds);
+  if (const auto control = Reachable(quickControl_)) control->InVokeRemainTime(category, seconds);
+  ToWatchers([&](ScheduleProgramEventSink& sink) { sink.OnInVokeRemainTime(category, seconds); });
 }
 
 }  // namespace TESKTV::SERVICE

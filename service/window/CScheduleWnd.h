@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,10 +91,23 @@ class CScheduleWnd {
   bool DelAnotherAPTimeConflictSp();
   bool SetWakeUpSchedule(std::int32_t seconds);
 
-  // The two controls; the last registration wins.
-  bool SetCtrlInterface(ControlRole role, std::shared_ptr<IScheduleProgram> control);
-  void ReleaseCtrlInterface(ControlRole role);
+  // The two controls; the last registration wins. `clientUid` is the
+  // account of the control's client (nothing: the process's own user).
+  // Events reach a control only while its client is root or the user whose
+  // schedules are loaded; a control of another user is dropped when the
+  // schedules of a new user are loaded.
+  bool SetCtrlInterface(ControlRole role, std::shared_ptr<IScheduleProgram> control,
+                        std::optional<uid_t> clientUid = std::nullopt);
+  // Releases the role when `holder` holds it; another holder keeps it.
+  void ReleaseCtrlInterface(ControlRole role, const IScheduleProgram* holder);
   std::shared_ptr<IScheduleProgram> Control(ControlRole role) const;
+
+  // Watchers hear what both controls hear without taking a role, under the
+  // same rule of accounts; `name` identifies one (its bus name).
+  void AddWatcher(const std::string& name, std::shared_ptr<ScheduleProgramEventSink> sink,
+                  std::optional<uid_t> clientUid);
+  void RemoveWatcher(const std::string& name);
+  std::size_t WatcherCount() const { return watchers_.size(); }
 
   void SetBeginAP(std::string path);
   const std::string& BeginAP() const { return beginAP_; }
@@ -129,6 +143,9 @@ class CScheduleWnd {
   void OnActiveSchedule(const std::shared_ptr<const SCHEDULE::ScheduleProgram>& record);
   void OnTimerMessage(TimerKind kind);
   void OnTimer(std::uint64_t id);
+  // A monitor was (re)loaded: the prepared recording and the power locks
+  // follow the schedules.
+  void OnSchedulesReloaded();
 
   quorvane::platform::EventLoop& loop_;
   const quorvane::platform::ConsoleUserProvider& consoleUsers_;
@@ -142,8 +159,26 @@ class CScheduleWnd {
 
   std::unique_ptr<SCHEDULE::ScheduleMonitor> monitor_;
   std::optional<uid_t> loadedUser_;
-  std::shared_ptr<IScheduleProgram> apControl_;
-  std::shared_ptr<IScheduleProgram> quickControl_;
+  struct HeldControl {
+    std::shared_ptr<IScheduleProgram> control;
+    std::optional<uid_t> clientUid;
+  };
+  struct Watcher {
+    std::shared_ptr<ScheduleProgramEventSink> sink;
+    std::optional<uid_t> clientUid;
+  };
+  HeldControl& Held(ControlRole role) { return role == ControlRole::kAP ? apControl_ : quickControl_; }
+  // The control while its client may hear the loaded user's events.
+  std::shared_ptr<IScheduleProgram> Reachable(const HeldControl& held) const;
+  bool MayHear(const std::optional<uid_t>& clientUid) const;
+  bool HasHearingWatcher() const;
+  // Runs `deliver` on every watcher that may hear the loaded user's events.
+  void ToWatchers(const std::function<void(ScheduleProgramEventSink&)>& deliver);
+  void DropOtherUsersClients();
+
+  HeldControl apControl_;
+  HeldControl quickControl_;
+  std::map<std::string, Watcher> watchers_;
   std::string beginAP_;
 
   // The recording sequence and the power management with what they drive

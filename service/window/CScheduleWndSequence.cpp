@@ -57,8 +57,13 @@ struct CScheduleWnd::Recording final : RecordingWindow {
     return deps;
   }
 
-  static PowerManager::Hooks ManagerHooks(CScheduleWnd& owner) {
+  PowerManager::Hooks ManagerHooks(CScheduleWnd& owner) {
     PowerManager::Hooks hooks;
+    // Made before the manager (member order), so the sequence is there.
+    hooks.recordingPrepared = [this] {
+      sequence.ExpireLapsedPreparation();
+      return sequence.Preparing();
+    };
     hooks.nearestTime = [&owner]() -> std::optional<std::int64_t> {
       if (!owner.monitor_) return std::nullopt;
       return owner.monitor_->NearestTime();
@@ -91,7 +96,10 @@ struct CScheduleWnd::Recording final : RecordingWindow {
     if (platform::Failed(api->IsDeviceOccupied(&occupied))) return false;
     return occupied != 0;
   }
-  bool HasApControl() const override { return window.apControl_ != nullptr; }
+  // A watcher hears the record event as the "AP" control would.
+  bool HasApControl() const override {
+    return window.Reachable(window.apControl_) != nullptr || window.HasHearingWatcher();
+  }
   void ActiveScheduleProgram(const ScheduleProgram& record) override { window.ActiveScheduleProgram(record); }
   void StartWaitTimer() override {
     window.loop_.SetTimer(platform::EventLoop::TimerKey{window.TimerOwner(), kWaitForRecordTimerId},
@@ -138,6 +146,18 @@ void CScheduleWnd::OnActiveSchedule(const std::shared_ptr<const SCHEDULE::Schedu
 }
 
 void CScheduleWnd::OnTimerMessage(TimerKind kind) { recording_->manager.OnTimerMessage(kind); }
+
+void CScheduleWnd::OnSchedulesReloaded() {
+  RecordingSequence& sequence = recording_->sequence;
+  if (sequence.Preparing()) {
+    SCHEDULE::ScheduleRecord current;
+    if (monitor_) {
+      if (auto found = monitor_->FindSchedule(sequence.PreparedId())) current = *found;
+    }
+    sequence.OnScheduleChanged(current.get());
+  }
+  recording_->manager.CheckSchedules();
+}
 
 void CScheduleWnd::OnTimer(std::uint64_t id) {
   switch (id) {

@@ -100,6 +100,7 @@ struct FakeLogind::Server {
         SD_BUS_METHOD("TerminateSession", "s", "", &Server::OnTerminateSession, SD_BUS_VTABLE_UNPRIVILEGED),
         SD_BUS_METHOD("Inhibit", "ssss", "h", &Server::OnInhibit, SD_BUS_VTABLE_UNPRIVILEGED),
         SD_BUS_SIGNAL("PrepareForSleep", "b", 0),
+        SD_BUS_SIGNAL("PrepareForShutdown", "b", 0),
         SD_BUS_VTABLE_END,
     };
     return vtable;
@@ -204,15 +205,19 @@ void FakeLogind::FailNext(const std::string& method, const std::string& errorNam
   server_->failures[method] = {errorName, message};
 }
 
-Status FakeLogind::EmitPrepareForSleep(bool start) {
+Status FakeLogind::EmitPrepareForSleep(bool start) { return Emit("PrepareForSleep", start); }
+
+Status FakeLogind::EmitPrepareForShutdown(bool start) { return Emit("PrepareForShutdown", start); }
+
+Status FakeLogind::Emit(const char* member, bool start) {
   if (!thread_.joinable()) return MakeError("the fake logind is not running");
   auto done = std::make_shared<std::pair<std::mutex, std::condition_variable>>();
   auto result = std::make_shared<std::optional<int>>();
   {
     std::lock_guard<std::mutex> queued(server_->mutex);
-    server_->tasks.push_back([server = server_.get(), start, done, result] {
+    server_->tasks.push_back([server = server_.get(), member, start, done, result] {
       int r = sd_bus_emit_signal(server->bus.get(), "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
-                                 "PrepareForSleep", "b", static_cast<int>(start));
+                                 member, "b", static_cast<int>(start));
       if (r >= 0) r = sd_bus_flush(server->bus.get());
       std::lock_guard<std::mutex> finished(done->first);
       *result = r;
@@ -222,9 +227,9 @@ Status FakeLogind::EmitPrepareForSleep(bool start) {
   server_->Wake();
   std::unique_lock<std::mutex> lock(done->first);
   if (!done->second.wait_for(lock, std::chrono::seconds(10), [&] { return result->has_value(); })) {
-    return MakeError("the fake logind did not emit PrepareForSleep");
+    return MakeError(std::string("the fake logind did not emit ") + member);
   }
-  if (**result < 0) return MakeError(std::string("PrepareForSleep: ") + std::strerror(-**result));
+  if (**result < 0) return MakeError(std::string(member) + ": " + std::strerror(-**result));
   return Status::Ok();
 }
 

@@ -2,8 +2,8 @@
 // logind for tests: takes org.freedesktop.login1 on a private bus (see
 // PrivateBus, Role::kSystem) and serves the manager's Suspend, Hibernate,
 // PowerOff, TerminateSession and Inhibit, recording each call with its
-// arguments before it answers. It can emit PrepareForSleep and make a
-// method fail. Inhibit hands out one end of a pipe and keeps the other,
+// arguments before it answers. It can emit PrepareForSleep and
+// PrepareForShutdown and make a method fail. Inhibit hands out one end of a pipe and keeps the other,
 // so a test sees when the client has let the lock go.
 //
 // The fake serves its connection on a thread of its own.
@@ -43,8 +43,9 @@ class FakeLogind {
   // recorded).
   void FailNext(const std::string& method, const std::string& errorName, const std::string& message);
 
-  // Returns once the signal has been sent.
+  // Return once the signal has been sent.
   platform::Status EmitPrepareForSleep(bool start);
+  platform::Status EmitPrepareForShutdown(bool start);
 
   // Inhibitor locks handed out so far, in order.
   std::size_t Inhibitors() const;
@@ -55,6 +56,8 @@ class FakeLogind {
   struct Server;
 
  private:
+  platform::Status Emit(const char* member, bool start);
+
   std::shared_ptr<Server> server_;
   std::thread thread_;
   std::string error_;

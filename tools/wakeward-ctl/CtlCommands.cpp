@@ -237,14 +237,11 @@ int Events(ScheduleProgramClient& client, const Settings& settings) {
   if (!loop) return TransportFailure(loop.error());
   EventPrinter printer(settings, **loop);
   client.Advise(&printer);
-  // Events reach the clients that hold the "AP" and "Quick" roles.
-  auto ap = client.Initialize();
-  if (!ap) return TransportFailure(ap.error());
-  auto quick = client.InitializeQuick();
-  if (!quick) return TransportFailure(quick.error());
-  if (platform::Failed(ap->hr) || platform::Failed(quick->hr)) {
-    return ServiceFailure(platform::E_FAIL, 0, "the service does not hand out its events");
-  }
+  // A watcher hears what the "AP" and "Quick" roles hear and leaves the
+  // roles to the programs that hold them.
+  auto watch = client.Watch();
+  if (!watch) return TransportFailure(watch.error());
+  if (platform::Failed(watch->hr)) return ServiceFailure(watch->hr, 0, "the service does not hand out its events");
   if (signalFd >= 0) {
     (void)(*loop)->WatchFd(signalFd, POLLIN, [&](short) { (*loop)->Quit(0); });
   }
@@ -257,10 +254,7 @@ int Events(ScheduleProgramClient& client, const Settings& settings) {
     std::cerr << "wakeward-ctl: the service has gone\n";
     return 1;
   }
-  if (client.IsConnected()) {
-    (void)client.Uninitialize();
-    (void)client.UninitialQuick();
-  }
+  if (client.IsConnected()) (void)client.Unwatch();
   return code ? *code : 1;
 }
 

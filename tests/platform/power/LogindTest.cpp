@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "platform/loop/EventLoop.h"
@@ -115,6 +116,26 @@ TEST_F(LogindTest, PrepareForSleepIsDeliveredInOrder) {
   ASSERT_TRUE(client->Suspend());  // a round trip: the signal has come by now
   ASSERT_TRUE(client->Process());
   EXPECT_EQ(seen.size(), 2u) << "unsubscribed";
+}
+
+TEST_F(LogindTest, SleepAndShutdownFramesReachTheirOwnHandlersInOrder) {
+  std::vector<std::string> seen;
+  ASSERT_TRUE(client->OnPrepareForSleep([&](bool start) { seen.push_back(start ? "sleep" : "resume"); }));
+  ASSERT_TRUE(client->OnPrepareForShutdown([&](bool start) { seen.push_back(start ? "shutdown" : "cancelled"); }));
+  ASSERT_TRUE(logind.EmitPrepareForShutdown(true));
+  ASSERT_TRUE(logind.EmitPrepareForSleep(true));
+  ASSERT_TRUE(logind.EmitPrepareForShutdown(false));
+  ASSERT_TRUE(PumpUntil([&] { return seen.size() >= 3; }));
+  EXPECT_EQ(seen, (std::vector<std::string>{"shutdown", "sleep", "cancelled"}));
+
+  // Dropping one handler leaves the other subscribed.
+  ASSERT_TRUE(client->OnPrepareForShutdown(nullptr));
+  ASSERT_TRUE(logind.EmitPrepareForShutdown(true));
+  ASSERT_TRUE(logind.EmitPrepareForSleep(false));
+  ASSERT_TRUE(PumpUntil([&] { return seen.size() >= 4; }));
+  ASSERT_TRUE(client->Suspend());  // a round trip: both signals have come by now
+  ASSERT_TRUE(client->Process());
+  EXPECT_EQ(seen, (std::vector<std::string>{"shutdown", "sleep", "cancelled", "resume"}));
 }
 
 TEST_F(LogindTest, InsideAnEventLoopTheHandlerMayReleaseTheDelayLock) {

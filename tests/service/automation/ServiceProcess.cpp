@@ -72,35 +72,60 @@ ServiceProcess::~ServiceProcess() {
 Status ServiceProcess::Start(const std::vector<std::string>& arguments, std::chrono::milliseconds timeout) {
   const char* program = std::getenv("QUORVANE_WAKEWARD");
   if (program == nullptr) return MakeError("QUORVANE_WAKEWARD is not set");
-  int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return MakeError(std::string("pipe: ") + std::strerror(errno));
   std::vector<std::string> words = {program};
   words.insert(words.end(), arguments.begin(), arguments.end());
+  return StartProgram(words, std::nullopt, {}, "TeskIrWakeward started", timeout);
+}
+
+Status ServiceProcess::StartProgram(const std::vector<std::string>& argvWords, std::optional<uid_t> asUser,
+                                    const std::vector<std::string>& environment, const std::string& readyText,
+                                    std::chrono::milliseconds timeout) {
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return MakeError(std::string("pipe: ") + std::strerror(errno));
+  std::vector<std::string> words = argvWords;
   std::vector<char*> argv = Pointers(words);
+  std::vector<std::string> envWords = EnvironmentWith(environment);
+  std::vector<char*> envp = Pointers(envWords);
+  gid_t gid = 0;
+  if (asUser) {
+    const passwd* entry = ::getpwuid(*asUser);
+    gid = entry != nullptr ? entry->pw_gid : *asUser;
+  }
   const pid_t pid = ::fork();
   if (pid < 0) return MakeError(std::string("fork: ") + std::strerror(errno));
   if (pid == 0) {
     ::dup2(pipeFds[1], STDOUT_FILENO);
-    ::execv(argv[0], argv.data());
+    if (asUser && (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+                   ::setresuid(*asUser, *asUser, *asUser) != 0)) {
+      ::_exit(126);
+    }
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(pipeFds[1]);
   pid_ = pid;
   outFd_ = pipeFds[0];
   pidFd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  const bool ready = WaitForOutput(readyText, timeout);
+  ::fcntl(outFd_, F_SETFL, O_NONBLOCK);
+  if (!ready) return MakeError(argvWords.front() + " did not say \"" + readyText + "\": " + output_);
+  return Status::Ok();
+}
+
+bool ServiceProcess::WaitForOutput(const std::string& text, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (output_.find("TeskIrWakeward started") == std::string::npos) {
+  while (output_.find(text) == std::string::npos) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return MakeError("TeskIrWakeward did not start: " + output_);
+    if (left.count() <= 0) return false;
     pollfd fd{outFd_, POLLIN, 0};
     if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
     char buffer[1024];
     const ssize_t n = ::read(outFd_, buffer, sizeof buffer);
-    if (n <= 0) return MakeError("TeskIrWakeward ended before it started: " + output_);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (n <= 0) return false;
     output_.append(buffer, static_cast<std::size_t>(n));
   }
-  ::fcntl(outFd_, F_SETFL, O_NONBLOCK);
-  return Status::Ok();
+  return true;
 }
 
 void ServiceProcess::Terminate() {

@@ -1,7 +1,8 @@
 #pragma once
-// TeskIrWakeward started as a plain process for a test: the program given
-// by $QUORVANE_WAKEWARD, with the test's environment (private bus, temp
-// folders). Start() returns once it has said "TeskIrWakeward started".
+// A program running beside a test: TeskIrWakeward as a plain process (the
+// program given by $QUORVANE_WAKEWARD, with the test's environment: private
+// bus, temp folders; Start() returns once it has said "TeskIrWakeward
+// started"), or any other program whose output the test reads.
 
 #include <sys/types.h>
 
@@ -23,6 +24,13 @@ class ServiceProcess {
 
   platform::Status Start(const std::vector<std::string>& arguments = {},
                          std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // Any program: `asUser` runs it as that uid (and its group), `environment`
+  // adds or replaces variables; returns once it wrote `readyText`.
+  platform::Status StartProgram(const std::vector<std::string>& argv, std::optional<uid_t> asUser,
+                                const std::vector<std::string>& environment, const std::string& readyText,
+                                std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // Whether stdout shows `text` within `timeout`.
+  bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout);
   pid_t pid() const { return pid_; }
   void Terminate();
   // The exit code once the process has ended within `timeout`; nothing otherwise.

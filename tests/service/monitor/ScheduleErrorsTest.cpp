@@ -18,8 +18,8 @@ TEST(ScheduleErrorsTest, EveryWordAndNumberMapsBothWaysAndOnlyOnce) {
     EXPECT_EQ(ErrorWordOfNumber(info.nErr), info.word) << info.nErr;
     EXPECT_EQ(ErrorWord(info.error), info.word);
   }
-  EXPECT_EQ(numbers, (std::set<std::int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
-  for (int n = 1; n <= 8; ++n) EXPECT_EQ(words.count("ERROR_ID_" + std::to_string(n)), 1u) << n;
+  EXPECT_EQ(numbers, (std::set<std::int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  for (int n = 1; n <= 9; ++n) EXPECT_EQ(words.count("ERROR_ID_" + std::to_string(n)), 1u) << n;
 }
 
 TEST(ScheduleErrorsTest, TheLastThreeWordsCrossTheirNumbers) {
@@ -33,10 +33,10 @@ TEST(ScheduleErrorsTest, TheLastThreeWordsCrossTheirNumbers) {
 }
 
 TEST(ScheduleErrorsTest, OtherWordsMeanSuccess) {
-  for (std::string_view word : {"", "Not Ready!!", "ERROR ID", "NULL NODE", "ERROR_ID_9", "error_id_1"}) {
+  for (std::string_view word : {"", "Not Ready!!", "ERROR ID", "NULL NODE", "ERROR_ID_10", "error_id_1"}) {
     EXPECT_EQ(ErrorNumber(word), 0) << word;
   }
-  EXPECT_EQ(ErrorWordOfNumber(9), "");
+  EXPECT_EQ(ErrorWordOfNumber(10), "");
   EXPECT_EQ(ErrorWordOfNumber(-1), "");
 }
 

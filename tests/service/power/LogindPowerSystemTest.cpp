@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "tests/support/FakeLogind.h"
 #include "tests/support/PrivateBus.h"
@@ -62,6 +63,39 @@ TEST(LogindPowerSystemTest, ActionsLocksAndTheSleepFrameGoThroughLogind) {
   (*loop)->PostAfter(10s, [&] { (*loop)->Quit(); });
   (void)(*loop)->Run();
   EXPECT_EQ(frames, (std::vector<bool>{true, false}));
+}
+
+TEST(LogindPowerSystemTest, APowerOffWaitsForTheShutdownDelayLock) {
+  PrivateBus bus(PrivateBus::Role::kSystem);
+  ASSERT_TRUE(bus.ok()) << bus.error();
+  FakeLogind logind(bus.address());
+  ASSERT_TRUE(logind.ok()) << logind.error();
+  auto loop = platform::EventLoop::Create();
+  ASSERT_TRUE(loop.ok());
+  LogindPowerSystem power(**loop);
+  ASSERT_TRUE(power.Connected()) << power.ConnectError();
+
+  EXPECT_TRUE(power.HoldShutdownDelay(true));
+  const auto calls = logind.Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].method, "Inhibit");
+  ASSERT_EQ(calls[0].args.size(), 4u);
+  EXPECT_EQ(calls[0].args[0], "shutdown");
+  EXPECT_EQ(calls[0].args[3], "delay");
+
+  std::vector<bool> frames;
+  power.OnPrepareForShutdown([&](bool start) {
+    frames.push_back(start);
+    if (start) {
+      EXPECT_TRUE(power.HoldShutdownDelay(false));
+      (*loop)->Quit();
+    }
+  });
+  ASSERT_TRUE(logind.EmitPrepareForShutdown(true));
+  (*loop)->PostAfter(10s, [&] { (*loop)->Quit(); });
+  (void)(*loop)->Run();
+  EXPECT_EQ(frames, std::vector<bool>{true});
+  EXPECT_TRUE(logind.WaitInhibitorReleased(0, 5s));
 }
 
 TEST(LogindPowerSystemTest, WithoutLogindEveryActionFailsClearly) {

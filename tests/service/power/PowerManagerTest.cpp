@@ -21,6 +21,8 @@ using SCHEDULE::testing::WallAt;
 
 class FakePower final : public PowerSystem {
  public:
+  explicit FakePower(const platform::Clock& clock) : clock_(clock) {}
+
   platform::Status Suspend() override { return Call("Suspend"); }
   platform::Status Hibernate() override { return Call("Hibernate"); }
   platform::Status PowerOff() override { return Call("PowerOff"); }
@@ -33,11 +35,17 @@ class FakePower final : public PowerSystem {
     delay = hold;
     return platform::Status::Ok();
   }
+  platform::Status HoldShutdownDelay(bool hold) override {
+    shutdownDelay = hold;
+    return platform::Status::Ok();
+  }
   platform::Status ProgramFirmwareAlarm(std::optional<platform::WallTime> due) override {
     alarm = due;
+    alarmWrites.push_back(due ? SecondsOf(*due) : 0);
     return platform::Status::Ok();
   }
   void OnPrepareForSleep(SleepHandler h) override { handler = std::move(h); }
+  void OnPrepareForShutdown(ShutdownHandler h) override { shutdownHandler = std::move(h); }
 
   // The power actions only, without the lock changes.
   std::vector<std::string> Actions() const {
@@ -49,16 +57,25 @@ class FakePower final : public PowerSystem {
   }
 
   std::vector<std::string> calls;
+  // The power actions with the wall second each was asked for at.
+  std::vector<std::pair<std::string, std::int64_t>> timedActions;
   bool block = false;
   bool delay = false;
+  bool shutdownDelay = false;
   std::optional<platform::WallTime> alarm;
+  // Every write of the RTC alarm; 0 clears it.
+  std::vector<std::int64_t> alarmWrites;
   SleepHandler handler;
+  ShutdownHandler shutdownHandler;
 
  private:
   platform::Status Call(std::string call) {
+    if (call != "block" && call != "unblock") timedActions.emplace_back(call, SecondsOf(clock_.Wall()));
     calls.push_back(std::move(call));
     return platform::Status::Ok();
   }
+
+  const platform::Clock& clock_;
 };
 
 class FakeWakeSetting final : public WakeSetting {
@@ -89,9 +106,17 @@ class PowerManagerTest : public ::testing::Test, private SCHEDULE::testing::Berl
         wakeTimers_(clock_),
         fallback_(wakeTimers_, folder_.log()),
         users_(platform::ConsoleUser{1000, "anna", "/home/anna", "S-1-22-1-1000"}),
+        power_(clock_),
         poster_(*loop_, [this](const PostedMessage& message) {
           if (const auto kind = TimerKindOfMessage(message.message)) manager_->OnTimerMessage(*kind);
         }) {
+    Remake();
+  }
+  ~PowerManagerTest() override { manager_.reset(); }
+
+  // A fresh manager (the clock goes on).
+  void Remake() {
+    manager_.reset();
     PowerManager::Dependencies deps;
     deps.loop = loop_.get();
     deps.window = &poster_;
@@ -108,9 +133,9 @@ class PowerManagerTest : public ::testing::Test, private SCHEDULE::testing::Berl
       remain_.push_back({category, seconds});
     };
     hooks.invokeCloseAP = [this] { ++closeAP_; };
+    hooks.recordingPrepared = [this] { return preparing_; };
     manager_ = std::make_unique<PowerManager>(deps, hooks);
   }
-  ~PowerManagerTest() override { manager_.reset(); }
 
   std::int64_t Now() const { return SecondsOf(clock_.Wall()); }
   // The wake-up timer's arming, if one is armed now.
@@ -131,6 +156,7 @@ class PowerManagerTest : public ::testing::Test, private SCHEDULE::testing::Berl
   FakePower power_;
   FakeWakeSetting setting_;
   std::optional<std::int64_t> nearest_;  // nothing: no monitor
+  bool preparing_ = false;
   std::vector<std::pair<std::int32_t, std::int32_t>> remain_;
   int closeAP_ = 0;
   LoopWindowPoster poster_;
@@ -293,6 +319,179 @@ TEST_F(PowerManagerTest, ATimerThatCannotWakeTheSystemStillFiresWhileAwake) {
     if (line.find("TeskUserTimer0 cannot wake the system") != std::string::npos) logged = true;
   }
   EXPECT_TRUE(logged);
+}
+
+TEST_F(PowerManagerTest, ASuspendThatGoesAheadAlthoughRefusedStillWakesForTheRecording) {
+  struct Case {
+    const char* what;
+    std::optional<std::int64_t> scheduleIn;  // from the suspend; nothing: none ahead
+    bool preparing;
+    std::int64_t recordingFor;  // seconds the recording program still runs
+    std::int64_t wakeIn;
+  };
+  const Case cases[] = {
+      {"schedule in 100 s", 100, false, 0, PowerManager::kEarliestWakeSeconds},
+      {"schedule in 30 s", 30, false, 0, PowerManager::kEarliestWakeSeconds},
+      {"schedule in 125 s", 125, false, 0, PowerManager::kEarliestWakeSeconds},
+      {"schedule in 140 s", 140, false, 0, 20},
+      {"a recording is being prepared", std::nullopt, true, 0, PowerManager::kEarliestWakeSeconds},
+      {"a recording runs", 7200, false, 600, PowerManager::kEarliestWakeSeconds},
+  };
+  manager_->Start();
+  for (const Case& c : cases) [&] {
+    SCOPED_TRACE(c.what);
+    nearest_ = c.scheduleIn ? Now() + *c.scheduleIn : 0;
+    preparing_ = c.preparing;
+    if (c.recordingFor > 0) manager_->RecordingRunsUntil(Now() + c.recordingFor);
+    manager_->CheckSchedules();
+    EXPECT_TRUE(power_.block) << "suspends are refused";
+
+    // logind suspends all the same (the lock was ignored).
+    const std::int64_t suspendedAt = Now();
+    power_.handler(true);
+    clock_.RunDue();
+    EXPECT_EQ(ArmedWakeUp(), suspendedAt + c.wakeIn) << "a wake-up in the past sets no alarm";
+    ASSERT_TRUE(power_.alarm) << "it may be a hibernation";
+    EXPECT_EQ(SecondsOf(*power_.alarm), suspendedAt + c.wakeIn);
+
+    clock_.Advance(std::chrono::seconds(c.wakeIn));
+    power_.handler(false);
+    EXPECT_TRUE(power_.block) << "awake again, it stays awake";
+    preparing_ = false;
+  }();
+}
+
+TEST_F(PowerManagerTest, TheUsersHibernationOrPowerOffSetsTheRtcAlarmForTheNextSchedule) {
+  manager_->Start();
+  EXPECT_TRUE(power_.shutdownDelay);
+  ASSERT_TRUE(power_.handler);
+  ASSERT_TRUE(power_.shutdownHandler);
+
+  // A sleep may be a hibernation: logind does not say.
+  nearest_ = Now() + 7200;
+  power_.handler(true);
+  ASSERT_TRUE(power_.alarm);
+  EXPECT_EQ(SecondsOf(*power_.alarm), *nearest_ - 120);
+  clock_.Advance(600s);
+  power_.handler(false);  // the user woke the PC
+  EXPECT_EQ(SecondsOf(*power_.alarm), *nearest_ - 120) << "still right: kept";
+
+  nearest_ = Now() + 3600;
+  power_.shutdownHandler(true);
+  ASSERT_TRUE(power_.alarm);
+  EXPECT_EQ(SecondsOf(*power_.alarm), *nearest_ - 120);
+  EXPECT_FALSE(power_.shutdownDelay) << "the power-off goes on once the alarm is set";
+  power_.shutdownHandler(false);  // cancelled
+  EXPECT_TRUE(power_.shutdownDelay);
+
+  nearest_ = Now() + 60;  // as early as the hardware can
+  power_.shutdownHandler(true);
+  EXPECT_EQ(SecondsOf(*power_.alarm), Now() + PowerManager::kEarliestWakeSeconds);
+  power_.shutdownHandler(false);
+
+  nearest_ = 0;  // nothing ahead: the service's own alarm goes
+  power_.shutdownHandler(true);
+  EXPECT_FALSE(power_.alarm);
+}
+
+TEST_F(PowerManagerTest, AStaleRtcAlarmIsClearedWhenItsScheduleGoesAway) {
+  struct Case {
+    const char* what;
+    std::optional<std::int64_t> next;  // from the first schedule's start; nothing: none ahead
+    bool monitor;
+    std::int64_t after;  // seconds that pass first
+    bool cleared;
+  };
+  const Case cases[] = {
+      {"deleted, disabled or recorded with none ahead", std::nullopt, true, 0, true},
+      {"moved", 3600, true, 0, true},
+      {"another one comes first", -3600, true, 0, true},
+      {"unchanged", 0, true, 600, false},
+      {"nobody logged on any more", 0, false, 0, false},
+      {"rung: nothing left to clear", std::nullopt, true, 7200, false},
+  };
+  // Each case in a lambda: an ASSERT ends that case only.
+  for (const Case& c : cases) [&] {
+    SCOPED_TRACE(c.what);
+    Remake();
+    power_.calls.clear();
+    manager_->Start();
+    const std::int64_t first = Now() + 7200;
+    nearest_ = first;
+    manager_->SetSleepTime(1, 10);  // a recording that hibernates afterwards
+    clock_.Advance(10s);
+    ASSERT_EQ(power_.Actions(), std::vector<std::string>{"Hibernate"});
+    ASSERT_TRUE(power_.alarm);
+    ASSERT_EQ(SecondsOf(*power_.alarm), first - 120);
+    power_.alarmWrites.clear();
+
+    clock_.Advance(std::chrono::seconds(c.after));
+    if (!c.monitor) {
+      nearest_.reset();
+    } else {
+      nearest_ = c.next ? first + *c.next : 0;
+    }
+    clock_.Advance(PowerManager::kSleepGateCheck);
+    EXPECT_EQ(power_.alarmWrites, c.cleared ? std::vector<std::int64_t>{0} : std::vector<std::int64_t>{});
+  }();
+  // An alarm the service did not set is never touched.
+  Remake();
+  manager_->Start();
+  power_.alarmWrites.clear();
+  nearest_ = 0;
+  clock_.Advance(PowerManager::kSleepGateCheck);
+  EXPECT_TRUE(power_.alarmWrites.empty());
+}
+
+TEST_F(PowerManagerTest, AnAfterRecordActionWaitsForTheRecordingsThatFollowIt) {
+  // Recording A runs 30 minutes from t0 and asks for standby afterwards;
+  // schedule B starts when A ends, is prepared in the minute before and
+  // its program starts (or is given up) at `preparedUntil`.
+  struct Case {
+    const char* what;
+    bool bScheduled;
+    std::int64_t preparedUntil;
+    bool bRecords;
+    std::int32_t bAction;  // 5: none
+    std::vector<std::string> actions;
+    std::int64_t notBefore;  // from t0
+  };
+  const Case cases[] = {
+      {"nothing follows", false, 0, false, 5, {"Suspend"}, 1805},
+      {"B follows without an action", true, 1800, true, 5, {}, 0},
+      {"B follows and hibernates", true, 1800, true, 1, {"Hibernate"}, 3600},
+      {"B starts late, its device busy at first", true, 1810, true, 5, {}, 0},
+      {"B is skipped", true, 1810, false, 5, {"Suspend"}, 1810},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Remake();
+    power_.timedActions.clear();
+    remain_.clear();
+    manager_->Start();
+    const std::int64_t t0 = Now();
+    nearest_ = c.bScheduled ? t0 + 1800 : 0;
+    manager_->RecordingRunsUntil(t0 + 1800);
+    manager_->SetSleepTime(0, 1805);
+    for (std::int64_t at = 1; at <= 3900; ++at) {
+      clock_.Advance(1s);
+      preparing_ = c.bScheduled && at >= 1740 && at < c.preparedUntil;
+      if (at == 1800) nearest_ = 0;  // B's start has passed; nothing else ahead
+      if (c.bRecords && at == c.preparedUntil) {
+        manager_->RecordingRunsUntil(Now() + 1800);
+        if (c.bAction != 5) manager_->SetSleepTime(c.bAction, 1805);
+      }
+    }
+    std::vector<std::string> actions;
+    for (const auto& [action, when] : power_.timedActions) {
+      actions.push_back(action);
+      EXPECT_GE(when - t0, c.notBefore) << action;
+    }
+    EXPECT_EQ(actions, c.actions);
+    if (c.actions.empty()) {
+      EXPECT_TRUE(remain_.empty()) << "no countdown either";
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "common/settings/SettingsStore.h"
 #include "platform/clock/SimulatedClock.h"
 #include "platform/session/FakeConsoleUserProvider.h"
@@ -253,6 +258,120 @@ TEST_F(RecordingSequenceTest, NobodyAtTheConsoleStartsNothingButTheActionIsArmed
   EXPECT_TRUE(launcher_->Launches().empty());
   EXPECT_EQ(window_->sleeps.size(), 1u);
   EXPECT_FALSE(sequence_->LaunchInConsoleSession("", false, "x"));
+}
+
+TEST_F(RecordingSequenceTest, APreparationThatWillNotStartLetsTheNextScheduleRecord) {
+  struct Case {
+    const char* what;
+    bool occupiedAtBox;
+    std::optional<bool> occupiedAtStart;
+    std::optional<std::int32_t> statusAtStart;  // nothing: no TESK_ACTIVE_SCHEDULE comes
+    std::size_t launchedBeforeNext;
+  };
+  const Case cases[] = {
+      {"marked skipped before its start", true, false, 2, 0},
+      {"capture device unreachable at its start", true, std::nullopt, 1, 0},
+      {"deleted, disabled or moved before its start was decided", true, false, std::nullopt, 0},
+      {"deleted, disabled or moved after its program started", false, false, std::nullopt, 1},
+  };
+  // Each case in a lambda: an ASSERT ends that case only.
+  for (const Case& c : cases) [&] {
+    SCOPED_TRACE(c.what);
+    Reset();
+    clock_.SetWall(WallAt(start_ - 60));
+    window_->occupiedAtBox = c.occupiedAtBox;
+    window_->occupiedAtStart = c.occupiedAtStart;
+    sequence_->OnActiveAP(Schedule());
+    RunWaitTimer(48);
+    ASSERT_EQ(Now(), start_);
+    if (c.statusAtStart) {
+      ScheduleProgram atStart = Schedule();
+      atStart.SetRecordStatus(*c.statusAtStart);
+      sequence_->OnActiveSchedule(atStart);
+    }
+    EXPECT_EQ(launcher_->Launches().size(), c.launchedBeforeNext);
+
+    // The next schedule, two minutes later, is prepared a minute before it.
+    clock_.Advance(60s);
+    window_->occupiedAtBox = false;
+    ScheduleProgram next = Schedule("SI_next");
+    next.SetSchedule(SCHEDULE::ONCE, start_ + 120, 30);
+    sequence_->OnActiveAP(next);
+    EXPECT_EQ(window_->boxCalls, (std::vector<std::string>{"SI_news", "SI_next"}));
+    RunWaitTimer(48);
+    const std::vector<std::string> lines = LaunchedLines();
+    ASSERT_EQ(lines.size(), c.launchedBeforeNext + 1);
+    EXPECT_NE(lines.back().find("SI_next.ts"), std::string::npos) << lines.back();
+  }();
+}
+
+TEST_F(RecordingSequenceTest, AScheduleDeletedDisabledMovedOrSkippedInItsLastMinuteIsNotRecorded) {
+  struct Case {
+    const char* what;
+    std::function<std::optional<ScheduleProgram>(ScheduleProgram)> change;  // nothing: deleted
+    bool recorded;
+  };
+  const Case cases[] = {
+      {"deleted", [](ScheduleProgram) -> std::optional<ScheduleProgram> { return std::nullopt; }, false},
+      {"disabled",
+       [](ScheduleProgram record) -> std::optional<ScheduleProgram> {
+         record.SetEnable(0);
+         return record;
+       },
+       false},
+      {"moved an hour later",
+       [this](ScheduleProgram record) -> std::optional<ScheduleProgram> {
+         record.SetSchedule(SCHEDULE::ONCE, start_ + 3600, 30);
+         return record;
+       },
+       false},
+      {"marked skipped",
+       [](ScheduleProgram record) -> std::optional<ScheduleProgram> {
+         record.SetRecordStatus(2);
+         return record;
+       },
+       false},
+      {"marked started (by the preparation itself)",
+       [](ScheduleProgram record) -> std::optional<ScheduleProgram> {
+         record.SetRecordStatus(1);
+         return record;
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    clock_.SetWall(WallAt(start_ - 50));
+    sequence_->OnActiveAP(Schedule());
+    ASSERT_TRUE(window_->waitTimer);
+    RunWaitTimer(10);
+    const std::optional<ScheduleProgram> current = c.change(Schedule());
+    sequence_->OnScheduleChanged(current ? &*current : nullptr);
+    EXPECT_EQ(sequence_->Preparing(), c.recorded);
+    EXPECT_EQ(window_->waitTimer, c.recorded);
+    RunWaitTimer(60);
+    EXPECT_EQ(launcher_->Launches().size(), c.recorded ? 1u : 0u);
+  }
+}
+
+TEST_F(RecordingSequenceTest, AStartStillPendingAfterTheMonitorsWindowIsNotGivenUp) {
+  // Prepared only a second before its start: the program starts a minute
+  // after the preparation began, after TESK_ACTIVE_SCHEDULE's 30 seconds.
+  clock_.SetWall(WallAt(start_ - 1));
+  const std::int64_t t0 = Now();
+  sequence_->OnActiveAP(Schedule());  // box control takes 12 s
+  for (int i = 0; i < 48; ++i) {
+    clock_.Advance(1s);
+    sequence_->ExpireLapsedPreparation();  // as the power manager's check does
+    if (window_->waitTimer) sequence_->OnWaitTimer();
+  }
+  EXPECT_EQ(Now(), t0 + 60);
+  EXPECT_EQ(launcher_->Launches().size(), 1u);
+  // Nothing decides it any more: a later check ends the preparation.
+  clock_.Advance(1s);
+  EXPECT_TRUE(sequence_->Preparing());
+  sequence_->ExpireLapsedPreparation();
+  EXPECT_FALSE(sequence_->Preparing());
 }
 
 }  // namespace

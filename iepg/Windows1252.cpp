@@ -8,15 +8,6 @@ namespace quorvane::iepg {
 
 namespace {
 
-// The characters of the bytes 0x80 ... 0x9F; every other byte is the
-// Unicode character of the same number.
-constexpr char16_t kHighControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  //
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
 bool LooksLikeUtf16(std::string_view bytes) {
   if (bytes.size() < 2) return false;
   const auto b0 = static_cast<std::uint8_t>(bytes[0]);
@@ -54,15 +45,7 @@ std::string_view DeclaredEncoding(std::string_view bytes) {
 
 }  // namespace
 
-std::string Windows1252ToUtf8(std::string_view bytes) {
-  std::u16string units;
-  units.reserve(bytes.size());
-  for (const char c : bytes) {
-    const auto b = static_cast<std::uint8_t>(c);
-    units += b >= 0x80 && b < 0xA0 ? kHighControls[b - 0x80] : static_cast<char16_t>(b);
-  }
-  return platform::ToUtf8(units);
-}
+std::string Windows1252ToUtf8(std::string_view bytes) { return platform::Cp1252ToUtf8(bytes); }
 
 std::string XmlSourceAsUtf8(std::string_view bytes) {
   if (LooksLikeUtf16(bytes) || platform::IsValidUtf8(bytes)) return std::string(bytes);

@@ -70,6 +70,13 @@ class Clock {
   // concerns, so the answer there is zero or no limit.
   virtual std::optional<std::chrono::milliseconds> BlockingTimeout(MonoTime deadline) const = 0;
 
+  // How often a long wait must look at the wall clock to notice a jump
+  // (a resume, a change of the time): the system does not announce one.
+  // Nothing for a clock that wakes its waiters when its wall clock jumps.
+  virtual std::optional<std::chrono::milliseconds> WallJumpPollInterval() const {
+    return std::chrono::milliseconds(500);
+  }
+
   // Cooperation with simulated time; the real clock ignores these.
   // Sources are asked for due work while a simulated clock advances.
   virtual void AddDueSource(DueSource&) {}

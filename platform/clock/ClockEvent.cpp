@@ -23,9 +23,12 @@ bool ClockEvent::IsSet() const {
   return set_;
 }
 
-bool ClockEvent::WaitUntil(MonoTime deadline) {
+bool ClockEvent::WaitUntil(MonoTime deadline) { return WaitUntil(deadline, [] { return false; }); }
+
+bool ClockEvent::WaitUntil(MonoTime deadline, const std::function<bool()>& alsoEnd) {
   std::unique_lock<std::mutex> lock(mutex_);
-  const bool signalled = clock_.WaitUntil(lock, cv_, deadline, [this] { return set_; });
+  (void)clock_.WaitUntil(lock, cv_, deadline, [&] { return set_ || alsoEnd(); });
+  const bool signalled = set_;
   if (signalled && mode_ == ResetMode::kAuto) set_ = false;
   return signalled;
 }

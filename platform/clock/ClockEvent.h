@@ -5,6 +5,7 @@
 // that sees them.
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 #include "platform/clock/Clock.h"
@@ -25,6 +26,9 @@ class ClockEvent {
 
   // True when the event was (or became) set before the deadline.
   bool WaitUntil(MonoTime deadline);
+  // The same, also ending when `alsoEnd` holds at a wake-up (it is asked
+  // whenever the clock wakes the waiter, as after a wall-clock jump).
+  bool WaitUntil(MonoTime deadline, const std::function<bool()>& alsoEnd);
   bool WaitFor(std::chrono::nanoseconds timeout) { return WaitUntil(clock_.DeadlineAfter(timeout)); }
   void Wait() { WaitUntil(kNoDeadline); }
 

@@ -43,6 +43,8 @@ class SimulatedClock final : public Clock {
   void Notify(std::condition_variable_any& cv) override;
   std::optional<std::chrono::milliseconds> BlockingTimeout(MonoTime deadline) const override;
 
+  // SetWall wakes every waiter, so nobody needs to poll.
+  std::optional<std::chrono::milliseconds> WallJumpPollInterval() const override { return std::nullopt; }
   void AddDueSource(DueSource& source) override;
   void RemoveDueSource(DueSource& source) override;
   void MarkBusy(ThreadToken token) override;

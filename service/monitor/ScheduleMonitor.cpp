@@ -328,11 +328,16 @@ bool ScheduleMonitor::CollectDue(DueMode mode) {
 }
 
 void ScheduleMonitor::Run() {
-  for (;;) {
-    // Shorter and shorter waits towards each minute boundary: half the
-    // seconds left in the minute.
-    const int second = platform::ToLocal(Now()).second;
-    WaitTimed(std::chrono::milliseconds((60 - second) * 500));
+  // The list is looked at once at the start: a monitor made anew (after
+  // every change) must not wait before preparing a start due within the
+  // minute, or the box is tuned late and the recording starts late.
+  for (bool first = true;; first = false) {
+    if (!first) {
+      // Shorter and shorter waits towards each minute boundary: half the
+      // seconds left in the minute.
+      const int second = platform::ToLocal(Now()).second;
+      WaitTimed(std::chrono::milliseconds((60 - second) * 500));
+    }
     if (StopRequested()) return;
     if (CollectDue(DueMode::kDueNow)) {
       log_.Write("[Wakeward][ScheduleMonitor][Run] 1");

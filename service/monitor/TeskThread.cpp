@@ -10,7 +10,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kSlice = 500ms;
 constexpr auto kCompatibilityPause = 1000ms;
 
 }  // namespace
@@ -74,15 +73,16 @@ void TeskThread::WaitTimed(std::chrono::milliseconds duration) {
   const platform::WallTime begin = clock_.Wall();
   const platform::WallTime due = begin + duration;
   const platform::MonoTime monoDue = clock_.DeadlineAfter(duration);
-  if (duration <= kSlice) {
-    waitStop_.WaitUntil(monoDue);
-    return;
-  }
-  for (;;) {
-    const platform::MonoTime slice = std::min(clock_.DeadlineAfter(kSlice), monoDue);
-    if (waitStop_.WaitUntil(slice)) return;
+  // A jump of the wall clock (a resume) ends the wait early.
+  const auto wallMoved = [&] {
     const platform::WallTime now = clock_.Wall();
-    if (now >= due || now < begin || clock_.Mono() >= monoDue) return;
+    return now >= due || now < begin;
+  };
+  const std::optional<std::chrono::milliseconds> poll = clock_.WallJumpPollInterval();
+  for (;;) {
+    const platform::MonoTime until = poll ? std::min(clock_.DeadlineAfter(*poll), monoDue) : monoDue;
+    if (waitStop_.WaitUntil(until, wallMoved)) return;
+    if (wallMoved() || clock_.Mono() >= monoDue) return;
   }
 }
 

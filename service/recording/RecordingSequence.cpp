@@ -1,5 +1,6 @@
 #include "service/recording/RecordingSequence.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -45,7 +46,18 @@ std::int64_t RecordingSequence::Now() const {
 
 void RecordingSequence::OnActiveAP(const ScheduleProgram& record) {
   ExpireLapsedPreparation();
-  if (preparing_) return;
+  if (preparing_) {
+    // The monitor repeats the prepared schedule's message; another
+    // schedule due now (on another device) cannot have the one box.
+    if (record.GetID() != preparedId_ && record.GetID() != SCHEDULE::kWakeUpOnlyId) ReportSkipped(record, "the box is being prepared");
+    return;
+  }
+  if (SCHEDULE::NextOccurrence(record, Now(), 1) < recordingUntil_ && record.GetID() != SCHEDULE::kWakeUpOnlyId) {
+    // One box: a schedule that starts before the running recording ends
+    // would change the channel being recorded. It is reported skipped.
+    ReportSkipped(record, "the box records");
+    return;
+  }
   preparing_ = true;
   preparedId_ = record.GetID();
   preparedStart_ = SCHEDULE::NextOccurrence(record, Now(), 1);
@@ -59,9 +71,12 @@ void RecordingSequence::OnActiveAP(const ScheduleProgram& record) {
   log_.Printf("[Wakeward][CScheduleWnd][WindowProc] TimeSpan: %d", static_cast<int>(d));
 
   const std::int64_t full = static_cast<std::int64_t>(record.GetTimeLen()) * 60;
-  // Box control that overran the minute before the start eats into the
-  // recording, which still ends when the schedule does.
-  limit_ = d < 61 ? full : full - d + 60;
+  // The recording starts at the schedule's start, however early in its last
+  // minute the preparation began; box control that overran the start eats
+  // into the recording, which still ends when the schedule does.
+  const std::int64_t start = preparedStart_ > 0 ? preparedStart_ : Now() + 60 - d;
+  const std::int64_t startAt = std::max(start, Now());
+  limit_ = std::max<std::int64_t>(1, start + full - startAt);
 
   const RecordingCommandLine built = BuildRecordingCommandLine(record, limit_);
   if (built.descriptionShortened || built.argumentsDropped) {
@@ -80,14 +95,27 @@ void RecordingSequence::OnActiveAP(const ScheduleProgram& record) {
   commandLine_ = built.text;
   eAction_ = record.GetEAction();
   timelen_ = record.GetTimeLen();
-  if (d <= 55) recordStart_ = Now() + 60 - d;
+  recordStart_ = startAt;
 
   if (deviceOccupied_) return;  // TESK_ACTIVE_SCHEDULE decides
-  if (d < 56) {
+  if (recordStart_ > Now()) {
     waitingForStart_ = true;
     window_.StartWaitTimer();
   } else {
     StartToRec();
+  }
+}
+
+void RecordingSequence::ReportSkipped(const ScheduleProgram& record, const char* why) {
+  // Each start is reported once, however often the monitor repeats it.
+  const std::int64_t start = SCHEDULE::NextOccurrence(record, Now(), 1);
+  if (reportedSkips_.size() > 256) reportedSkips_.clear();
+  if (!reportedSkips_.insert({record.GetID(), start}).second) return;
+  log_.Printf("[Wakeward][CScheduleWnd][WindowProc] TESK_ACTIVE_AP: %s skipped (%s)", record.GetID().c_str(), why);
+  ScheduleProgram skipped = record.Clone();
+  skipped.SetRecordStatus(kStatusSkipped);
+  if (!window_.StoreRecord(skipped)) {
+    log_.Write("[Wakeward][CScheduleWnd][WindowProc] TESK_ACTIVE_AP: status not stored");
   }
 }
 
@@ -208,7 +236,8 @@ void RecordingSequence::StartToRec() {
   const std::string program = RecordingProgramPath();
   log_.Printf("[Wakeward][CScheduleWnd][WindowProc] Test AP: %s", program.c_str());
   (void)LaunchInConsoleSession(program, false, commandLine_);
-  window_.RecordingStarted(Now() + limit_);
+  recordingUntil_ = Now() + limit_;
+  window_.RecordingStarted(recordingUntil_);
 
   switch (eAction_) {
     case 0:

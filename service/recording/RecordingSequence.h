@@ -16,7 +16,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "platform/clock/Clock.h"
 #include "platform/registry/RegistryLocations.h"
@@ -86,6 +88,8 @@ class RecordingSequence {
   std::int64_t LimitSeconds() const { return limit_; }
 
  private:
+  // Stores the schedule with status 2: it does not record this time.
+  void ReportSkipped(const SCHEDULE::ScheduleProgram& record, const char* why);
   std::int64_t Now() const;
   // The prepared start will not happen: forget the preparation and the
   // recording program's pending start.
@@ -109,6 +113,10 @@ class RecordingSequence {
   std::int32_t timelen_ = 0;
   std::int64_t limit_ = 0;
   std::int64_t recordStart_ = 0;
+  // When the recording program started last ends (wall seconds).
+  std::int64_t recordingUntil_ = 0;
+  // Starts already reported skipped, by schedule ID and start.
+  std::set<std::pair<std::string, std::int64_t>> reportedSkips_;
   // The last schedule handed to the clients, so that a repeat of the
   // monitor's message for the same start is not announced twice.
   std::string lastActivatedId_;

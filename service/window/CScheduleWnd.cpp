@@ -46,6 +46,7 @@ CScheduleWnd::CScheduleWnd(Dependencies deps)
       registry_(LocationsOf(deps)),
       wakeTimers_(deps.wakeTimers),
       is64BitSystem_(deps.is64BitSystem),
+      given_(deps),
       settings_(WindowSettings::Read(registry_, log_)),
       poster_(*deps.loop, [this](const PostedMessage& message) { WindowProc(message); }) {}
 

@@ -19,7 +19,9 @@
 #include "platform/loop/EventLoop.h"
 #include "platform/power/WakeTimer.h"
 #include "platform/registry/RegistryLocations.h"
+#include "platform/session/ConsoleLauncher.h"
 #include "platform/session/ConsoleUser.h"
+#include "platform/session/SessionMessage.h"
 #include "service/automation/IScheduleProgram.h"
 #include "service/log/ServiceLog.h"
 #include "service/messages/LoopWindowPoster.h"
@@ -31,6 +33,8 @@
 namespace TESKTV::SERVICE {
 
 class PowerManager;
+class PowerSystem;
+class WakeSetting;
 
 enum class ControlRole { kAP, kQuick };
 
@@ -50,6 +54,13 @@ class CScheduleWnd {
     // still fires while it is awake); the system's alarm timers when null.
     quorvane::platform::WakeTimerFactory* wakeTimers = nullptr;
     bool is64BitSystem = false;
+    // What the window drives; the system's own (logind, the RTC wake
+    // setting, programs started in the console session, desktop
+    // notifications) for each that is null.
+    PowerSystem* power = nullptr;
+    WakeSetting* wakeSetting = nullptr;
+    quorvane::platform::ProgramLauncher* launcher = nullptr;
+    quorvane::platform::SessionMessenger* messenger = nullptr;
   };
 
   static constexpr std::uint64_t kReloadTimerId = TESK_RELOAD_SCHEDULES;
@@ -153,6 +164,7 @@ class CScheduleWnd {
   const quorvane::platform::RegistryLocations registry_;
   quorvane::platform::WakeTimerFactory* wakeTimers_;
   const bool is64BitSystem_;
+  const Dependencies given_;
   const WindowSettings settings_;
   LoopWindowPoster poster_;
   std::function<void()> destroyRequest_;

@@ -26,19 +26,31 @@ using SCHEDULE::ScheduleProgram;
 struct CScheduleWnd::Recording final : RecordingWindow {
   explicit Recording(CScheduleWnd& owner)
       : window(owner),
-        box(owner.loop_.clock(), owner.log_, owner.consoleUsers_, messenger, quorvane::SettingsStore(owner.registry_)),
+        ownMessenger(owner.given_.messenger == nullptr ? std::make_unique<platform::NotificationMessenger>() : nullptr),
+        box(owner.loop_.clock(), owner.log_, owner.consoleUsers_,
+            owner.given_.messenger != nullptr ? *owner.given_.messenger : *ownMessenger,
+            quorvane::SettingsStore(owner.registry_)),
+        ownLauncher(owner.given_.launcher == nullptr ? std::make_unique<platform::ConsoleSessionLauncher>() : nullptr),
         ownWakeTimers(owner.wakeTimers_ == nullptr ? std::make_unique<ServiceWakeTimers>(owner.log_) : nullptr),
         givenWakeTimers(owner.wakeTimers_ != nullptr
                             ? std::make_unique<AwakeFallbackWakeTimers>(*owner.wakeTimers_, owner.log_)
                             : nullptr),
-        power(owner.loop_),
-        sequence(*this, owner.loop_.clock(), owner.log_, owner.registry_, owner.consoleUsers_, launcher),
+        ownPower(owner.given_.power == nullptr ? std::make_unique<LogindPowerSystem>(owner.loop_) : nullptr),
+        ownWakeSetting(owner.given_.wakeSetting == nullptr ? std::make_unique<RtcWakeSetting>() : nullptr),
+        sequence(*this, owner.loop_.clock(), owner.log_, owner.registry_, owner.consoleUsers_,
+                 owner.given_.launcher != nullptr ? *owner.given_.launcher : *ownLauncher),
         manager(ManagerDependencies(owner), ManagerHooks(owner)) {
     boxState.settings = owner.settings_.box;
-    if (!power.Connected()) {
-      owner.log_.Printf("[Wakeward][CScheduleWnd][DoPowerBroadcast] %s", power.ConnectError().c_str());
+    if (ownPower && !ownPower->Connected()) {
+      owner.log_.Printf("[Wakeward][CScheduleWnd][DoPowerBroadcast] %s", ownPower->ConnectError().c_str());
     }
     manager.Start();
+  }
+
+  // Without logind there is nothing to ask; that is logged once.
+  PowerSystem* Power(CScheduleWnd& owner) {
+    if (owner.given_.power != nullptr) return owner.given_.power;
+    return ownPower->Connected() ? ownPower.get() : nullptr;
   }
 
   PowerManager::Dependencies ManagerDependencies(CScheduleWnd& owner) {
@@ -49,9 +61,8 @@ struct CScheduleWnd::Recording final : RecordingWindow {
     deps.log = &owner.log_;
     deps.wakeTimers = ownWakeTimers ? static_cast<platform::WakeTimerFactory*>(ownWakeTimers.get())
                                     : static_cast<platform::WakeTimerFactory*>(givenWakeTimers.get());
-    // Without logind there is nothing to ask; that is logged once.
-    deps.power = power.Connected() ? &power : nullptr;
-    deps.wakeSetting = &wakeSetting;
+    deps.power = Power(owner);
+    deps.wakeSetting = owner.given_.wakeSetting != nullptr ? owner.given_.wakeSetting : ownWakeSetting.get();
     deps.consoleUsers = &owner.consoleUsers_;
     deps.countDownSec = owner.settings_.countDownSec;
     return deps;
@@ -112,14 +123,14 @@ struct CScheduleWnd::Recording final : RecordingWindow {
   void RecordingStarted(std::int64_t end) override { manager.RecordingRunsUntil(end); }
 
   CScheduleWnd& window;
-  platform::NotificationMessenger messenger;
+  std::unique_ptr<platform::NotificationMessenger> ownMessenger;
   BoxControl box;
   BoxWindowState boxState;
-  platform::ConsoleSessionLauncher launcher;
+  std::unique_ptr<platform::ConsoleSessionLauncher> ownLauncher;
   std::unique_ptr<ServiceWakeTimers> ownWakeTimers;
   std::unique_ptr<AwakeFallbackWakeTimers> givenWakeTimers;
-  LogindPowerSystem power;
-  RtcWakeSetting wakeSetting;
+  std::unique_ptr<LogindPowerSystem> ownPower;
+  std::unique_ptr<RtcWakeSetting> ownWakeSetting;
   RecordingSequence sequence;
   PowerManager manager;
 };

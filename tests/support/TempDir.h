@@ -9,6 +9,8 @@ namespace quorvane::testing {
 class TempDir {
  public:
   TempDir();
+  // Below `base` (for example /dev/shm, where a flush costs nothing).
+  explicit TempDir(const std::string& base);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

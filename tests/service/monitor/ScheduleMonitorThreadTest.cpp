@@ -124,7 +124,10 @@ TEST_F(ScheduleMonitorThreadTest, OnA64BitSystemThePassesAreASecondApartAtLeast)
   EXPECT_LT(SecondsAfter(activate.front(), start_), 1.0);
 }
 
-TEST_F(ScheduleMonitorThreadTest, AWallClockThatJumpsPastTheStartIsNoticedWithinHalfASecond) {
+// A resume wakes the monitor's wait: the simulated clock wakes its waiters
+// when its wall clock jumps (the system clock is looked at every half
+// second instead).
+TEST_F(ScheduleMonitorThreadTest, AWallClockThatJumpsPastTheStartIsNoticedAtOnce) {
   clock_.SetWall(WallAt(Local(2026, 6, 1, 12, 0, 0)));
   Store({MakeSchedule("evening", ONCE, start_, 30)});
   auto monitor = Open();
@@ -135,7 +138,7 @@ TEST_F(ScheduleMonitorThreadTest, AWallClockThatJumpsPastTheStartIsNoticedWithin
   clock_.Advance(500ms);
   const auto activate = window_.Of(TESK_ACTIVE_SCHEDULE);
   ASSERT_EQ(activate.size(), 1u);
-  EXPECT_EQ(SecondsAfter(activate.front(), start_), 5.5);
+  EXPECT_EQ(SecondsAfter(activate.front(), start_), 5);
 }
 
 TEST_F(ScheduleMonitorThreadTest, DisabledAndLongPastSchedulesAreNeverPosted) {

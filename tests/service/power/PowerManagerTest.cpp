@@ -8,93 +8,19 @@
 #include "service/messages/LoopWindowPoster.h"
 #include "service/power/AwakeFallbackWakeTimers.h"
 #include "tests/service/monitor/MonitorTestSupport.h"
+#include "tests/service/power/FakePowerSystem.h"
 #include "tests/support/FakeWakeTimer.h"
 
 namespace TESKTV::SERVICE {
 namespace {
 
 namespace platform = quorvane::platform;
+using testing::FakePower;
+using testing::FakeWakeSetting;
 using namespace std::chrono_literals;
 using SCHEDULE::testing::Local;
 using SCHEDULE::testing::SecondsOf;
 using SCHEDULE::testing::WallAt;
-
-class FakePower final : public PowerSystem {
- public:
-  explicit FakePower(const platform::Clock& clock) : clock_(clock) {}
-
-  platform::Status Suspend() override { return Call("Suspend"); }
-  platform::Status Hibernate() override { return Call("Hibernate"); }
-  platform::Status PowerOff() override { return Call("PowerOff"); }
-  platform::Status LogOff(const platform::ConsoleUser& user) override { return Call("LogOff " + user.name); }
-  platform::Status HoldSleepBlock(bool hold) override {
-    block = hold;
-    return Call(hold ? "block" : "unblock");
-  }
-  platform::Status HoldSleepDelay(bool hold) override {
-    delay = hold;
-    return platform::Status::Ok();
-  }
-  platform::Status HoldShutdownDelay(bool hold) override {
-    shutdownDelay = hold;
-    return platform::Status::Ok();
-  }
-  platform::Status ProgramFirmwareAlarm(std::optional<platform::WallTime> due) override {
-    alarm = due;
-    alarmWrites.push_back(due ? SecondsOf(*due) : 0);
-    return platform::Status::Ok();
-  }
-  void OnPrepareForSleep(SleepHandler h) override { handler = std::move(h); }
-  void OnPrepareForShutdown(ShutdownHandler h) override { shutdownHandler = std::move(h); }
-
-  // The power actions only, without the lock changes.
-  std::vector<std::string> Actions() const {
-    std::vector<std::string> actions;
-    for (const std::string& call : calls) {
-      if (call != "block" && call != "unblock") actions.push_back(call);
-    }
-    return actions;
-  }
-
-  std::vector<std::string> calls;
-  // The power actions with the wall second each was asked for at.
-  std::vector<std::pair<std::string, std::int64_t>> timedActions;
-  bool block = false;
-  bool delay = false;
-  bool shutdownDelay = false;
-  std::optional<platform::WallTime> alarm;
-  // Every write of the RTC alarm; 0 clears it.
-  std::vector<std::int64_t> alarmWrites;
-  SleepHandler handler;
-  ShutdownHandler shutdownHandler;
-
- private:
-  platform::Status Call(std::string call) {
-    if (call != "block" && call != "unblock") timedActions.emplace_back(call, SecondsOf(clock_.Wall()));
-    calls.push_back(std::move(call));
-    return platform::Status::Ok();
-  }
-
-  const platform::Clock& clock_;
-};
-
-class FakeWakeSetting final : public WakeSetting {
- public:
-  platform::Result<bool> Read() const override { return enabled; }
-  platform::Status AllowForSleep() override {
-    if (!enabled) changed = true;
-    enabled = true;
-    return platform::Status::Ok();
-  }
-  bool ChangedBySelf() const override { return changed; }
-  platform::Status Restore() override {
-    if (changed) enabled = false;
-    changed = false;
-    return platform::Status::Ok();
-  }
-  bool enabled = false;
-  bool changed = false;
-};
 
 class PowerManagerTest : public ::testing::Test, private SCHEDULE::testing::BerlinTimePinned {
  protected:

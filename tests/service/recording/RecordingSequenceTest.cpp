@@ -135,10 +135,14 @@ TEST_F(RecordingSequenceTest, BoxControlTimeDecidesTheLimitAndTheStart) {
     std::int64_t limit;
     bool waits;
   };
-  for (const Case c : {Case{70, 30 * 60 - 70 + 60, false}, Case{56, 1800, false}, Case{55, 1800, true},
-                       Case{12, 1800, true}}) {
+  // The preparation begins 50 s before the start: box control that ends
+  // before the start waits for it, one that overruns it starts at once and
+  // records until the schedule ends.
+  for (const Case c : {Case{70, 1800 - 20, false}, Case{56, 1800 - 6, false}, Case{50, 1800, false},
+                       Case{49, 1800, true}, Case{12, 1800, true}}) {
     SCOPED_TRACE(c.boxSeconds);
     Reset();
+    clock_.SetWall(WallAt(start_ - 50));
     window_->boxSeconds = c.boxSeconds;
     const std::int64_t t0 = Now();
     sequence_->OnActiveAP(Schedule());
@@ -149,13 +153,13 @@ TEST_F(RecordingSequenceTest, BoxControlTimeDecidesTheLimitAndTheStart) {
       EXPECT_EQ(LaunchedLimit(), c.limit);
       continue;
     }
-    // One minute after the preparation began, not before.
-    EXPECT_EQ(sequence_->RecordStartTime(), t0 + 60);
+    // At the schedule's start, not before.
+    EXPECT_EQ(sequence_->RecordStartTime(), start_);
     EXPECT_TRUE(launcher_->Launches().empty());
-    RunWaitTimer(60 - c.boxSeconds - 1);
+    RunWaitTimer(static_cast<int>(start_ - t0) - c.boxSeconds - 1);
     EXPECT_TRUE(launcher_->Launches().empty());
     RunWaitTimer(1);
-    EXPECT_EQ(Now(), t0 + 60);
+    EXPECT_EQ(Now(), start_);
     EXPECT_EQ(LaunchedLimit(), c.limit);
     EXPECT_FALSE(window_->waitTimer);
   }
@@ -183,7 +187,7 @@ TEST_F(RecordingSequenceTest, APreparationMarksTheScheduleStartedAndIgnoresRepea
   EXPECT_FALSE(sequence_->Preparing());
   EXPECT_EQ(window_->activated, std::vector<std::string>{"SI_news"});
   EXPECT_EQ(launcher_->Launches().size(), 1u);
-  EXPECT_EQ(window_->recordingEnds, std::vector<std::int64_t>{Now() + 1800});
+  EXPECT_EQ(window_->recordingEnds, std::vector<std::int64_t>{start_ + 1800});
 }
 
 TEST_F(RecordingSequenceTest, AnOccupiedDeviceIsAskedAgainAtTheStart) {
@@ -281,11 +285,12 @@ TEST_F(RecordingSequenceTest, APreparationThatWillNotStartLetsTheNextScheduleRec
     clock_.SetWall(WallAt(start_ - 60));
     window_->occupiedAtBox = c.occupiedAtBox;
     window_->occupiedAtStart = c.occupiedAtStart;
-    sequence_->OnActiveAP(Schedule());
+    // A minute long: a recording that started is over when the next is prepared.
+    sequence_->OnActiveAP(Schedule("SI_news", 1));
     RunWaitTimer(48);
     ASSERT_EQ(Now(), start_);
     if (c.statusAtStart) {
-      ScheduleProgram atStart = Schedule();
+      ScheduleProgram atStart = Schedule("SI_news", 1);
       atStart.SetRecordStatus(*c.statusAtStart);
       sequence_->OnActiveSchedule(atStart);
     }
@@ -354,24 +359,48 @@ TEST_F(RecordingSequenceTest, AScheduleDeletedDisabledMovedOrSkippedInItsLastMin
   }
 }
 
-TEST_F(RecordingSequenceTest, AStartStillPendingAfterTheMonitorsWindowIsNotGivenUp) {
-  // Prepared only a second before its start: the program starts a minute
-  // after the preparation began, after TESK_ACTIVE_SCHEDULE's 30 seconds.
+TEST_F(RecordingSequenceTest, APreparationThatOverrunsTheStartRecordsAtOnceUntilTheScheduleEnds) {
+  // Prepared only a second before its start; box control takes 12 s.
   clock_.SetWall(WallAt(start_ - 1));
-  const std::int64_t t0 = Now();
-  sequence_->OnActiveAP(Schedule());  // box control takes 12 s
-  for (int i = 0; i < 48; ++i) {
-    clock_.Advance(1s);
-    sequence_->ExpireLapsedPreparation();  // as the power manager's check does
-    if (window_->waitTimer) sequence_->OnWaitTimer();
-  }
-  EXPECT_EQ(Now(), t0 + 60);
-  EXPECT_EQ(launcher_->Launches().size(), 1u);
-  // Nothing decides it any more: a later check ends the preparation.
-  clock_.Advance(1s);
-  EXPECT_TRUE(sequence_->Preparing());
-  sequence_->ExpireLapsedPreparation();
+  sequence_->OnActiveAP(Schedule());
+  EXPECT_FALSE(window_->waitTimer);
+  EXPECT_EQ(Now(), start_ + 11);
+  EXPECT_EQ(LaunchedLimit(), 1800 - 11);
+  EXPECT_EQ(window_->recordingEnds, std::vector<std::int64_t>{start_ + 1800});
+}
+
+TEST_F(RecordingSequenceTest, AnotherScheduleDueWhileTheBoxIsPreparedIsReportedSkipped) {
+  clock_.SetWall(WallAt(start_ - 60));
+  window_->boxSeconds = 0;  // the message of the other comes while the first is prepared
+  sequence_->OnActiveAP(Schedule("SI_news"));
+  ScheduleProgram other = Schedule("SI_other");
+  other.SetDevice("Second Box", 1, 1);
+  sequence_->OnActiveAP(Schedule("SI_news"));  // the monitor's repeat
+  sequence_->OnActiveAP(other);
+  sequence_->OnActiveAP(other);
+  EXPECT_EQ(window_->boxCalls, std::vector<std::string>{"SI_news"});
+  EXPECT_EQ(window_->stored, (std::vector<std::int32_t>{1, 2}));
+}
+
+TEST_F(RecordingSequenceTest, AScheduleDueWhileTheBoxRecordsIsReportedSkipped) {
+  clock_.SetWall(WallAt(start_ - 60));
+  sequence_->OnActiveAP(Schedule("SI_news", 30));
+  RunWaitTimer(48);
+  ASSERT_EQ(launcher_->Launches().size(), 1u);
+  // Another device's schedule ten minutes into the recording: tuning the one
+  // box would change the channel being recorded.
+  clock_.Advance(600s);
+  ScheduleProgram other = Schedule("SI_other");
+  other.SetDevice("Second Box", 1, 1);
+  window_->stored.clear();
+  sequence_->OnActiveAP(other);
+  EXPECT_EQ(window_->boxCalls, std::vector<std::string>{"SI_news"});
+  EXPECT_EQ(window_->stored, std::vector<std::int32_t>{2});
   EXPECT_FALSE(sequence_->Preparing());
+  EXPECT_TRUE(folder_.Logged("[Wakeward][CScheduleWnd][WindowProc] TESK_ACTIVE_AP: SI_other skipped (the box records)"));
+  // The monitor's repeat is not reported again.
+  sequence_->OnActiveAP(other);
+  EXPECT_EQ(window_->stored, std::vector<std::int32_t>{2});
 }
 
 }  // namespace

@@ -40,9 +40,46 @@ std::string Config(const std::string& socket) {
          "</busconfig>\n";
 }
 
+// The default policy of the system bus: connect, talk to the bus itself,
+// send signals and answers; owning names and calling methods only where
+// a policy file opens them.
+std::string SystemConfig(const std::string& socket, const std::string& policyFolder) {
+  return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+         " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+         "<busconfig>\n"
+         "  <type>system</type>\n"
+         "  <listen>unix:path=" + socket + "</listen>\n"
+         "  <auth>EXTERNAL</auth>\n"
+         "  <policy context=\"default\">\n"
+         "    <allow user=\"*\"/>\n"
+         "    <deny own=\"*\"/>\n"
+         "    <deny send_type=\"method_call\"/>\n"
+         "    <allow send_type=\"signal\"/>\n"
+         "    <allow send_requested_reply=\"true\" send_type=\"method_return\"/>\n"
+         "    <allow send_requested_reply=\"true\" send_type=\"error\"/>\n"
+         "    <allow receive_type=\"method_call\"/>\n"
+         "    <allow receive_type=\"method_return\"/>\n"
+         "    <allow receive_type=\"error\"/>\n"
+         "    <allow receive_type=\"signal\"/>\n"
+         "    <allow send_destination=\"org.freedesktop.DBus\" send_interface=\"org.freedesktop.DBus\"/>\n"
+         "    <allow send_destination=\"org.freedesktop.DBus\"\n"
+         "           send_interface=\"org.freedesktop.DBus.Introspectable\"/>\n"
+         "    <allow send_destination=\"org.freedesktop.DBus\" send_interface=\"org.freedesktop.DBus.Properties\"/>\n"
+         "  </policy>\n"
+         "  <includedir>" + policyFolder + "</includedir>\n"
+         "</busconfig>\n";
+}
+
 }  // namespace
 
 PrivateBus::PrivateBus(Role role) : role_(role) {
+  if (Status status = Start(); !status) {
+    error_ = status.error().message;
+    Stop();
+  }
+}
+
+PrivateBus::PrivateBus(std::string policyFolder) : role_(Role::kSystem), policyFolder_(std::move(policyFolder)) {
   if (Status status = Start(); !status) {
     error_ = status.error().message;
     Stop();
@@ -62,7 +99,7 @@ Status PrivateBus::Start() {
   const std::string config = folder_ + "/bus.conf";
   {
     std::ofstream out(config);
-    out << Config(folder_ + "/socket");
+    out << (policyFolder_.empty() ? Config(folder_ + "/socket") : SystemConfig(folder_ + "/socket", policyFolder_));
     if (!out) return MakeError("cannot write " + config);
   }
 

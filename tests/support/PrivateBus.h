@@ -20,6 +20,10 @@ class PrivateBus {
   // Starts the daemon and sets DBUS_SESSION_BUS_ADDRESS (or
   // DBUS_SYSTEM_BUS_ADDRESS). Check ok() / error() before use.
   explicit PrivateBus(Role role = Role::kSession);
+  // A system bus with the system bus's own rules: nobody owns a name or
+  // calls a method unless a policy file in `policyFolder` allows it (as
+  // the system bus reads system.d).
+  explicit PrivateBus(std::string policyFolder);
   ~PrivateBus();
   PrivateBus(const PrivateBus&) = delete;
   PrivateBus& operator=(const PrivateBus&) = delete;
@@ -37,6 +41,7 @@ class PrivateBus {
   quorvane::platform::Status Start();
 
   Role role_;
+  std::string policyFolder_;
   pid_t pid_ = -1;
   std::string folder_;
   std::string address_;

@@ -14,7 +14,6 @@
 #include "service/host/SystemFiles.h"
 #include "tests/service/automation/AutomationTestSupport.h"
 #include "tests/service/host/HostTestSupport.h"
-#include "tests/service/host/PolicyBus.h"
 
 namespace quorvane::testing {
 namespace {
@@ -45,7 +44,7 @@ TEST_F(BusPolicyTest, ClientsCallTheServiceAndHearItsEventsButNothingElseOnItIsO
   const std::string policyFolder = folder_.File("system.d");
   ASSERT_TRUE(TESKTV::SERVICE::WriteSystemFile(policyFolder + "/" + automation::kBusName + ".conf",
                                                TESKTV::SERVICE::PolicyFileText()));
-  PolicyBus bus(policyFolder);
+  PrivateBus bus(policyFolder);
   ASSERT_TRUE(bus.ok()) << bus.error();
 
   platform::FakeConsoleUserProvider users(

@@ -15,6 +15,7 @@
 #include "interface/client/ScheduleProgramClient.h"
 #include "platform/session/FakeConsoleUserProvider.h"
 #include "service/host/ServiceHost.h"
+#include "service/host/SystemFiles.h"
 #include "service/window/CScheduleWnd.h"
 #include "tests/service/automation/AutomationTestSupport.h"
 #include "tests/service/automation/ServiceProcess.h"
@@ -102,7 +103,11 @@ TEST_F(EventAudienceTest, WatchingLeavesTheSchedulersEventsFlowing) {
 
 TEST_F(EventAudienceTest, AfterAConsoleUserChangeThePreviousUsersClientsHearNothing) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as other users";
-  PrivateBus systemBus(PrivateBus::Role::kSystem);
+  // A system bus with its own rules and the service's shipped policy.
+  const std::string policyFolder = folder_.File("system.d");
+  ASSERT_TRUE(TESKTV::SERVICE::WriteSystemFile(policyFolder + "/" + automation::kBusName + ".conf",
+                                               TESKTV::SERVICE::PolicyFileText()));
+  PrivateBus systemBus(policyFolder);
   ASSERT_TRUE(systemBus.ok()) << systemBus.error();
   OpenBusSocketToEveryone(systemBus, folder_.path());
   TestUsers accounts(folder_.path());

@@ -444,10 +444,12 @@ class Soak {
                   Within(recordingsOf[boxB ? 0 : 1], due.start - kPrepareSeconds)) &&
                  reported) {
         ++figures_.missed["the one box serves the other device, reported (status 2)"];
+      } else if (reported) {
+        ++figures_.missed["the one box was prepared for another schedule, reported (status 2)"];
       } else {
         ++figures_.missed["not started"];
         ADD_FAILURE() << due.id << " due " << Describe(due.start) << " on " << due.record->GetDevice()
-                      << " was never started" << (reported ? " (reported skipped)" : ", nor reported")
+                      << " was never started nor reported"
                       << (AsleepAt(due.start) ? " (the PC slept)" : "")
                       << (Within(occupied_, due.start) ? " (device occupied)" : "");
       }

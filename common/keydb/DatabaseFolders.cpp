@@ -5,6 +5,7 @@
 
 #include "common/keydb/Catalogue.h"
 #include "common/settings/DeviceRegistry.h"
+#include "platform/files/DurableWrite.h"
 #include "platform/paths/PathJoin.h"
 #include "platform/paths/UserFolders.h"
 
@@ -29,9 +30,12 @@ bool MakeFolder(const std::string& folder) {
   return fs::is_directory(folder, ignored);
 }
 
+// Key files and catalogues are small; anything larger is no database file.
+constexpr std::size_t kMaxCopiedBytes = 16 * 1024 * 1024;
+
 void CopyIgnoringFailure(const fs::path& from, const fs::path& to, fs::copy_options options) {
-  std::error_code ignored;
-  fs::copy_file(from, to, options, ignored);
+  (void)platform::files::CopyFileDurably(from.string(), to.string(), kMaxCopiedBytes,
+                                         options == fs::copy_options::skip_existing);
 }
 
 }  // namespace

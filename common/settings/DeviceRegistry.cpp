@@ -1,5 +1,6 @@
 #include "common/settings/DeviceRegistry.h"
 
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "platform/base/Utf16.h"
 #include "platform/registry/KeyPath.h"
+#include "platform/files/DurableWrite.h"
 #include "platform/registry/ValueRules.h"
 
 namespace quorvane {
@@ -210,7 +212,8 @@ std::string DeviceRegistry::CopyForPlugin(const std::string& file) const {
   // Copy failures are not reported: the plug-in then finds no file there.
   std::error_code ignored;
   fs::create_directories(PluginFolder(), ignored);
-  fs::copy_file(file, target, fs::copy_options::overwrite_existing, ignored);
+  constexpr std::size_t kMaxKeyFileBytes = 1024 * 1024;
+  (void)platform::files::CopyFileDurably(file, target.string(), kMaxKeyFileBytes);
   return target.string();
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 
+#include "platform/files/BoundedRead.h"
 #include "platform/files/UniqueFd.h"
 
 namespace quorvane::platform::files {
@@ -97,6 +98,16 @@ Status WriteFileDurably(const std::string& path, std::string_view bytes, const D
   }
   ::fsync(folder.Get());
   return Status::Ok();
+}
+
+Status CopyFileDurably(const std::string& from, const std::string& to, std::size_t maxBytes, bool onlyWhenMissing) {
+  Result<std::string> bytes = ReadRegularFile(from, maxBytes);
+  if (!bytes) return bytes.error();
+  struct stat info {};
+  DurableWriteOptions options;
+  options.onlyWhenMissing = onlyWhenMissing;
+  if (::stat(from.c_str(), &info) == 0) options.mode = info.st_mode & 0777;
+  return WriteFileDurably(to, *bytes, options);
 }
 
 void SyncFolderOf(const std::string& path) {

@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,11 @@ struct DurableWriteOptions {
 };
 
 Status WriteFileDurably(const std::string& path, std::string_view bytes, const DurableWriteOptions& options = {});
+
+// Copies a regular file of at most `maxBytes` through the durable writer,
+// keeping its mode.
+Status CopyFileDurably(const std::string& from, const std::string& to, std::size_t maxBytes,
+                       bool onlyWhenMissing = false);
 
 // Flushes the folder that holds `path`, so that a rename or a new entry in
 // it survives a crash.

@@ -43,6 +43,31 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes
   return result;
 }
 
+// Starts argv as `asUser` (its primary group, no others) with `environment`
+// applied; stdout and stderr go to the given descriptors (-1: inherited).
+pid_t Spawn(const std::vector<std::string>& argvWords, std::optional<uid_t> asUser,
+            const std::vector<std::string>& environment, int outFd, int errFd) {
+  std::vector<std::string> words = argvWords;
+  std::vector<char*> argv = Pointers(words);
+  std::vector<std::string> envWords = EnvironmentWith(environment);
+  std::vector<char*> envp = Pointers(envWords);
+  gid_t gid = 0;
+  if (asUser) {
+    const passwd* entry = ::getpwuid(*asUser);
+    gid = entry != nullptr ? entry->pw_gid : *asUser;
+  }
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  if (outFd >= 0) ::dup2(outFd, STDOUT_FILENO);
+  if (errFd >= 0) ::dup2(errFd, STDERR_FILENO);
+  if (asUser && (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+                 ::setresuid(*asUser, *asUser, *asUser) != 0)) {
+    ::_exit(126);
+  }
+  ::execve(argv[0], argv.data(), envp.data());
+  ::_exit(127);
+}
+
 std::string ReadAll(int fd) {
   std::string text;
   char buffer[4096];
@@ -82,26 +107,8 @@ Status ServiceProcess::StartProgram(const std::vector<std::string>& argvWords, s
                                     std::chrono::milliseconds timeout) {
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) return MakeError(std::string("pipe: ") + std::strerror(errno));
-  std::vector<std::string> words = argvWords;
-  std::vector<char*> argv = Pointers(words);
-  std::vector<std::string> envWords = EnvironmentWith(environment);
-  std::vector<char*> envp = Pointers(envWords);
-  gid_t gid = 0;
-  if (asUser) {
-    const passwd* entry = ::getpwuid(*asUser);
-    gid = entry != nullptr ? entry->pw_gid : *asUser;
-  }
-  const pid_t pid = ::fork();
+  const pid_t pid = Spawn(argvWords, asUser, environment, pipeFds[1], -1);
   if (pid < 0) return MakeError(std::string("fork: ") + std::strerror(errno));
-  if (pid == 0) {
-    ::dup2(pipeFds[1], STDOUT_FILENO);
-    if (asUser && (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
-                   ::setresuid(*asUser, *asUser, *asUser) != 0)) {
-      ::_exit(126);
-    }
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
   ::close(pipeFds[1]);
   pid_ = pid;
   outFd_ = pipeFds[0];
@@ -156,29 +163,8 @@ RunResult RunProgram(const std::vector<std::string>& argvWords, std::optional<ui
   int errPipe[2];
   if (::pipe2(outPipe, O_CLOEXEC) != 0) return result;
   if (::pipe2(errPipe, O_CLOEXEC) != 0) return result;
-  std::vector<std::string> words = argvWords;
-  std::vector<char*> argv = Pointers(words);
-  std::vector<std::string> envWords = EnvironmentWith(environment);
-  std::vector<char*> envp = Pointers(envWords);
-  gid_t gid = 0;
-  if (asUser) {
-    const passwd* entry = ::getpwuid(*asUser);
-    gid = entry != nullptr ? entry->pw_gid : *asUser;
-  }
-  const pid_t pid = ::fork();
+  const pid_t pid = Spawn(argvWords, asUser, environment, outPipe[1], errPipe[1]);
   if (pid < 0) return result;
-  if (pid == 0) {
-    ::dup2(outPipe[1], STDOUT_FILENO);
-    ::dup2(errPipe[1], STDERR_FILENO);
-    if (asUser) {
-      if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
-          ::setresuid(*asUser, *asUser, *asUser) != 0) {
-        ::_exit(126);
-      }
-    }
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
   ::close(outPipe[1]);
   ::close(errPipe[1]);
   // Both pipes are read together so that neither fills up.

@@ -41,10 +41,7 @@ std::string CallError(sd_bus* bus, const char* path, const char* interface, cons
 TEST_F(BusPolicyTest, ClientsCallTheServiceAndHearItsEventsButNothingElseOnItIsOpen) {
   // The policy lets root own the name, as the service runs under systemd.
   if (::geteuid() != 0) GTEST_SKIP() << "the policy gives the name to root only";
-  const std::string policyFolder = folder_.File("system.d");
-  ASSERT_TRUE(TESKTV::SERVICE::WriteSystemFile(policyFolder + "/" + automation::kBusName + ".conf",
-                                               TESKTV::SERVICE::PolicyFileText()));
-  PrivateBus bus(policyFolder);
+  PrivateBus bus(ShippedPolicyFolder(folder_));
   ASSERT_TRUE(bus.ok()) << bus.error();
 
   platform::FakeConsoleUserProvider users(

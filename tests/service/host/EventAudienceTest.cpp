@@ -104,10 +104,7 @@ TEST_F(EventAudienceTest, WatchingLeavesTheSchedulersEventsFlowing) {
 TEST_F(EventAudienceTest, AfterAConsoleUserChangeThePreviousUsersClientsHearNothing) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as other users";
   // A system bus with its own rules and the service's shipped policy.
-  const std::string policyFolder = folder_.File("system.d");
-  ASSERT_TRUE(TESKTV::SERVICE::WriteSystemFile(policyFolder + "/" + automation::kBusName + ".conf",
-                                               TESKTV::SERVICE::PolicyFileText()));
-  PrivateBus systemBus(policyFolder);
+  PrivateBus systemBus(ShippedPolicyFolder(folder_));
   ASSERT_TRUE(systemBus.ok()) << systemBus.error();
   OpenBusSocketToEveryone(systemBus, folder_.path());
   TestUsers accounts(folder_.path());

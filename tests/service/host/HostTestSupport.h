@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "interface/bus/ScheduleProgramBus.h"
 #include "platform/session/ConsoleUser.h"
+#include "service/host/SystemFiles.h"
 #include "tests/service/automation/ServiceProcess.h"
 #include "tests/service/host/RunningHost.h"
 #include "tests/support/PrivateBus.h"
@@ -77,6 +79,15 @@ inline void OpenBusSocketToEveryone(const PrivateBus& bus, const std::string& te
   const std::string socket = address.substr(10, address.find(',') - 10);
   ASSERT_EQ(::chmod(std::filesystem::path(socket).parent_path().c_str(), 0755), 0);
   ::chmod(testFolder.c_str(), 0755);
+}
+
+// A folder holding the service's shipped bus policy, as the system bus
+// reads system.d.
+inline std::string ShippedPolicyFolder(const TempDir& folder) {
+  const std::string policyFolder = folder.File("system.d");
+  (void)TESKTV::SERVICE::WriteSystemFile(policyFolder + "/" + automation::kBusName + ".conf",
+                                         TESKTV::SERVICE::PolicyFileText());
+  return policyFolder;
 }
 
 }  // namespace quorvane::testing

@@ -86,6 +86,15 @@ class ScheduleFileOwnerTest : public ::testing::Test, private testing::BerlinTim
 
   std::string SchedulePath() const { return home_ + "/data/Quorvane/nobody.xml"; }
 
+  // A monitor of the account's file, as the service makes it for that user.
+  MonitorOptions OwnersOptions() {
+    MonitorOptions options;
+    options.clock = &clock_;
+    options.log = &folder_.log();
+    options.owner = owner_;
+    return options;
+  }
+
   quorvane::platform::SimulatedClock clock_{testing::WallAt(Local(2031, 4, 1, 12, 0))};
   testing::ServiceFolder folder_{clock_};
   files::Account owner_;
@@ -109,11 +118,7 @@ TEST_F(ScheduleFileOwnerTest, LinksAtTheFileAndItsBackFileAreReplacedNotFollowed
   fs::create_symlink(targets_[0], SchedulePath());
   fs::create_symlink(targets_[1], SchedulePath() + "back");
   {
-    MonitorOptions options;
-    options.clock = &clock_;
-    options.log = &folder_.log();
-    options.owner = owner_;
-    ScheduleMonitor monitor(window_, SchedulePath(), options);
+    ScheduleMonitor monitor(window_, SchedulePath(), OwnersOptions());
     ChangeSchedules(monitor);
   }
   ExpectTargetsUntouched();
@@ -132,11 +137,7 @@ TEST_F(ScheduleFileOwnerTest, AFolderLinkedIntoRootsFilesGetsNothingWritten) {
   fs::create_symlink(folder_.File("rootdir"), home_ + "/data/Quorvane");
   EXPECT_FALSE(CheckScheduleXML(SchedulePath(), owner_));
   {
-    MonitorOptions options;
-    options.clock = &clock_;
-    options.log = &folder_.log();
-    options.owner = owner_;
-    ScheduleMonitor monitor(window_, SchedulePath(), options);
+    ScheduleMonitor monitor(window_, SchedulePath(), OwnersOptions());
     ChangeSchedules(monitor);
     EXPECT_FALSE(monitor.SaveSchedules());
   }

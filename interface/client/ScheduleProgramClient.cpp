@@ -1,8 +1,5 @@
 #include "interface/client/ScheduleProgramClient.h"
 
-#include <poll.h>
-#include <time.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -405,8 +402,7 @@ Status ScheduleProgramClient::Process() {
   }
   const auto alive = alive_;
   Deliver();
-  if (!*alive) return status;
-  Rearm();
+  if (*alive && attachment_) attachment_->Rearm();
   return status;
 }
 
@@ -444,55 +440,22 @@ void ScheduleProgramClient::Deliver() {
 }
 
 void ScheduleProgramClient::AfterIo() {
-  if (loop_ == nullptr) return;
-  Rearm();
+  if (!attachment_) return;
+  attachment_->Rearm();
+  // Events read while a call waited are delivered from the loop, never
+  // from inside the call.
+  if (!pending_.empty()) attachment_->ProcessSoon();
 }
 
 Status ScheduleProgramClient::AttachTo(platform::EventLoop& loop) {
   Detach();
   if (!bus_) return MakeError("the client's bus connection is closed");
-  const auto alive = alive_;
-  auto watch = loop.WatchFd(Fd(), Events(), [this, alive](short) {
-    if (*alive) ProcessFromLoop();
-  });
-  if (!watch) return watch.error();
-  loop_ = &loop;
-  watch_ = *watch;
-  Rearm();
+  auto attachment = sdbus::LoopAttachment::Attach(bus_.get(), loop, [this] { return Process(); });
+  if (!attachment) return attachment.error();
+  attachment_ = std::move(*attachment);
   return Status::Ok();
 }
 
-void ScheduleProgramClient::ProcessFromLoop() {
-  if (loop_ == nullptr) return;
-  const auto alive = alive_;
-  const Status status = Process();
-  if (!*alive || status) return;
-  Detach();
-}
-
-void ScheduleProgramClient::Detach() {
-  if (loop_ == nullptr) return;
-  loop_->RemoveWatch(watch_);
-  loop_->KillTimers(reinterpret_cast<std::uintptr_t>(this));
-  loop_ = nullptr;
-  watch_ = 0;
-}
-
-void ScheduleProgramClient::Rearm() {
-  if (loop_ == nullptr || !bus_) return;
-  (void)loop_->ChangeWatch(watch_, Events());
-  const platform::EventLoop::TimerKey key{reinterpret_cast<std::uintptr_t>(this), 1};
-  const auto timeout = Timeout();
-  if (!timeout) {
-    loop_->KillTimer(key);
-    return;
-  }
-  const auto alive = alive_;
-  loop_->SetTimer(key, *timeout, [this, alive, key] {
-    if (!*alive || loop_ == nullptr) return;
-    loop_->KillTimer(key);
-    ProcessFromLoop();
-  });
-}
+void ScheduleProgramClient::Detach() { attachment_.reset(); }
 
 }  // namespace quorvane::automation

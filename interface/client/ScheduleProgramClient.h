@@ -30,6 +30,7 @@
 #include "interface/record/ScheduleProgramBox.h"
 #include "platform/base/Result.h"
 #include "platform/loop/EventLoop.h"
+#include "platform/winmsg/LoopAttachment.h"
 #include "platform/winmsg/SdBus.h"
 
 namespace quorvane::automation {
@@ -140,8 +141,6 @@ class ScheduleProgramClient {
   void MarkDisconnected();
   void AfterIo();
   void Deliver();
-  void ProcessFromLoop();
-  void Rearm();
 
   platform::sdbus::BusPtr bus_;
   BusKind busKind_ = BusKind::kSession;
@@ -160,8 +159,7 @@ class ScheduleProgramClient {
   SinkCookie nextCookie_ = 1;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
-  platform::EventLoop* loop_ = nullptr;
-  platform::EventLoop::WatchId watch_ = 0;
+  std::unique_ptr<platform::sdbus::LoopAttachment> attachment_;
 };
 
 }  // namespace quorvane::automation

@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <utility>
 
 namespace quorvane::platform {
@@ -189,13 +189,16 @@ NamedMutex& NamedMutex::operator=(NamedMutex&& other) noexcept {
 NamedMutex::~NamedMutex() { Close(); }
 
 void NamedMutex::Close() {
+  // The handle first: a waiter that takes the mutex once it is released
+  // and opens it anew must not count this handle any more.
+  if (handlesFd_ >= 0) ::close(handlesFd_);
+  handlesFd_ = -1;
   if (ownerCount_ > 0) {
     ownerCount_ = 1;
     (void)Release();
   }
   if (ownerFd_ >= 0) ::close(ownerFd_);
-  if (handlesFd_ >= 0) ::close(handlesFd_);
-  ownerFd_ = handlesFd_ = -1;
+  ownerFd_ = -1;
 }
 
 MutexWait NamedMutex::TakeOwnership() {
@@ -211,7 +214,7 @@ MutexWait NamedMutex::TakeOwnership() {
   return abandoned ? MutexWait::kAbandoned : MutexWait::kAcquired;
 }
 
-MutexWait NamedMutex::Wait(std::optional<std::chrono::milliseconds> timeout) {
+MutexWait NamedMutex::Wait(std::optional<std::chrono::milliseconds> timeout, Clock& clock) {
   if (ownerFd_ < 0) return MutexWait::kFailed;
   if (ownerCount_ > 0) {
     ++ownerCount_;
@@ -219,14 +222,13 @@ MutexWait NamedMutex::Wait(std::optional<std::chrono::milliseconds> timeout) {
   }
   if (!timeout) return Flock(ownerFd_, LOCK_EX) == 0 ? TakeOwnership() : MutexWait::kFailed;
   // flock has no timeout: try at growing intervals until the deadline.
-  const auto deadline = std::chrono::steady_clock::now() + *timeout;
+  const MonoTime deadline = clock.DeadlineAfter(*timeout);
   auto pause = std::chrono::milliseconds(1);
   for (;;) {
     if (Flock(ownerFd_, LOCK_EX | LOCK_NB) == 0) return TakeOwnership();
     if (errno != EWOULDBLOCK) return MutexWait::kFailed;
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) return MutexWait::kTimedOut;
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    if (clock.Mono() >= deadline) return MutexWait::kTimedOut;
+    clock.SleepUntil(std::min(clock.DeadlineAfter(pause), deadline));
     pause = std::min(pause * 2, std::chrono::milliseconds(50));
   }
 }

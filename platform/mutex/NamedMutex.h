@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "platform/base/Result.h"
+#include "platform/clock/Clock.h"
 
 namespace quorvane::platform {
 
@@ -47,7 +48,8 @@ class NamedMutex {
   NamedMutex& operator=(NamedMutex&& other) noexcept;
   NamedMutex(const NamedMutex&) = delete;
   NamedMutex& operator=(const NamedMutex&) = delete;
-  // Releases ownership and closes.
+  // Closes; an owned mutex is released only after this handle stopped
+  // counting, so the next owner never finds it still open by us.
   ~NamedMutex();
 
   const std::string& name() const { return name_; }
@@ -56,10 +58,10 @@ class NamedMutex {
   bool AlreadyExisted() const { return alreadyExisted_; }
   bool Owned() const { return ownerCount_ > 0; }
 
-  // Waits up to `timeout` of monotonic time for ownership; no timeout
-  // waits for good. Ownership is recursive: each successful wait needs a
-  // Release.
-  MutexWait Wait(std::optional<std::chrono::milliseconds> timeout);
+  // Waits up to `timeout` of the clock's monotonic time for ownership; no
+  // timeout waits for good. Ownership is recursive: each successful wait
+  // needs a Release.
+  MutexWait Wait(std::optional<std::chrono::milliseconds> timeout, Clock& clock = RealClock());
   Status Release();
 
  private:

@@ -1,8 +1,6 @@
 #include "platform/power/Logind.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <time.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -179,7 +177,7 @@ Status Logind::Process() {
   const Status status = sdbus::ProcessUntilIdle(bus_.get());
   const auto alive = alive_;
   Deliver();
-  if (*alive) Rearm();
+  if (*alive && attachment_) attachment_->Rearm();
   return status;
 }
 
@@ -197,60 +195,22 @@ void Logind::Deliver() {
 }
 
 void Logind::AfterCall() {
-  if (loop_ == nullptr) return;
-  const auto alive = alive_;
-  loop_->Post([this, alive] {
-    if (*alive) ProcessFromLoop();
-  });
-  Rearm();
+  if (!attachment_) return;
+  attachment_->Rearm();
+  attachment_->ProcessSoon();
 }
 
 Status Logind::AttachTo(EventLoop& loop) {
   Detach();
   if (!bus_) return MakeError("logind: the bus connection is closed");
-  const auto alive = alive_;
-  auto watch = loop.WatchFd(Fd(), Events(), [this, alive](short) {
-    if (*alive) ProcessFromLoop();
-  });
-  if (!watch) return watch.error();
-  loop_ = &loop;
-  watch_ = *watch;
-  AfterCall();
+  auto attachment = sdbus::LoopAttachment::Attach(
+      bus_.get(), loop, [this] { return Process(); },
+      [](const Error& error) { DebugOutput("logind: " + error.message); });
+  if (!attachment) return attachment.error();
+  attachment_ = std::move(*attachment);
   return Status::Ok();
 }
 
-void Logind::ProcessFromLoop() {
-  if (loop_ == nullptr) return;
-  const auto alive = alive_;
-  const Status status = Process();
-  if (!*alive || status) return;
-  DebugOutput("logind: " + status.error().message);
-  Detach();
-}
-
-void Logind::Detach() {
-  if (loop_ == nullptr) return;
-  loop_->RemoveWatch(watch_);
-  loop_->KillTimers(reinterpret_cast<std::uintptr_t>(this));
-  loop_ = nullptr;
-  watch_ = 0;
-}
-
-void Logind::Rearm() {
-  if (loop_ == nullptr || !bus_) return;
-  (void)loop_->ChangeWatch(watch_, Events());
-  const EventLoop::TimerKey key{reinterpret_cast<std::uintptr_t>(this), 1};
-  const auto timeout = Timeout();
-  if (!timeout) {
-    loop_->KillTimer(key);
-    return;
-  }
-  const auto alive = alive_;
-  loop_->SetTimer(key, *timeout, [this, alive, key] {
-    if (!*alive || loop_ == nullptr) return;
-    loop_->KillTimer(key);
-    ProcessFromLoop();
-  });
-}
+void Logind::Detach() { attachment_.reset(); }
 
 }  // namespace quorvane::platform

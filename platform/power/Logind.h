@@ -27,6 +27,7 @@
 #include "platform/base/Result.h"
 #include "platform/loop/EventLoop.h"
 #include "platform/power/LogindInhibitor.h"
+#include "platform/winmsg/LoopAttachment.h"
 #include "platform/winmsg/SdBus.h"
 
 namespace quorvane::platform {
@@ -95,8 +96,6 @@ class Logind {
   static int OnSignal(sd_bus_message* message, void* userdata, sd_bus_error* error);
   void Deliver();
   void AfterCall();  // queued signals may wait in sd-bus after a blocking call
-  void ProcessFromLoop();
-  void Rearm();
 
   sdbus::BusPtr bus_;
   Subscription sleep_;
@@ -104,8 +103,7 @@ class Logind {
   std::deque<std::pair<Frame, bool>> signals_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
-  EventLoop* loop_ = nullptr;
-  EventLoop::WatchId watch_ = 0;
+  std::unique_ptr<sdbus::LoopAttachment> attachment_;
 };
 
 }  // namespace quorvane::platform

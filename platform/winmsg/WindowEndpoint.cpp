@@ -1,8 +1,5 @@
 #include "platform/winmsg/WindowEndpoint.h"
 
-#include <poll.h>
-#include <time.h>
-
 #include <cerrno>
 
 #include "platform/base/Utf16.h"
@@ -210,58 +207,25 @@ void WindowEndpoint::Deliver() {
 Status WindowEndpoint::AttachTo(EventLoop& loop) {
   Detach();
   if (!connection_->bus) return MakeError("the window's bus connection is closed");
+  auto attachment = sdbus::LoopAttachment::Attach(
+      connection_->bus.get(), loop, [this] { return Process(); },
+      [this](const Error& error) { DebugOutput("window \"" + className_ + "\": " + error.message); });
+  if (!attachment) return attachment.error();
+  attachment_ = std::move(*attachment);
   const auto alive = alive_;
-  auto watch = loop.WatchFd(Fd(), Events(), [this, alive](short) {
-    if (*alive) ProcessFromLoop();
-  });
-  if (!watch) return watch.error();
-  loop_ = &loop;
-  watch_ = *watch;
   connection_->afterOutput = [this, alive] {
     if (*alive) Rearm();
   };
-  // Taking the name was a blocking call; what arrived meanwhile waits in
-  // sd-bus's queue, not on the socket.
-  loop.Post([this, alive] {
-    if (*alive) ProcessFromLoop();
-  });
-  Rearm();
   return Status::Ok();
 }
 
-void WindowEndpoint::ProcessFromLoop() {
-  if (loop_ == nullptr) return;
-  const auto alive = alive_;
-  const Status status = Process();
-  if (!*alive || status) return;
-  DebugOutput("window \"" + className_ + "\": " + status.error().message);
-  Detach();
-}
-
 void WindowEndpoint::Detach() {
-  if (loop_ == nullptr) return;
-  loop_->RemoveWatch(watch_);
-  loop_->KillTimers(reinterpret_cast<std::uintptr_t>(this));
-  loop_ = nullptr;
-  watch_ = 0;
+  attachment_.reset();
   if (connection_) connection_->afterOutput = nullptr;
 }
 
 void WindowEndpoint::Rearm() {
-  if (loop_ == nullptr || !connection_->bus) return;
-  (void)loop_->ChangeWatch(watch_, Events());
-  const EventLoop::TimerKey key{reinterpret_cast<std::uintptr_t>(this), 1};
-  const auto timeout = Timeout();
-  if (!timeout) {
-    loop_->KillTimer(key);
-    return;
-  }
-  const auto alive = alive_;
-  loop_->SetTimer(key, *timeout, [this, alive, key] {
-    if (!*alive || loop_ == nullptr) return;
-    loop_->KillTimer(key);
-    ProcessFromLoop();
-  });
+  if (attachment_) attachment_->Rearm();
 }
 
 }  // namespace quorvane::platform

@@ -26,6 +26,7 @@
 #include "platform/base/Result.h"
 #include "platform/loop/EventLoop.h"
 #include "platform/loop/WindowMessage.h"
+#include "platform/winmsg/LoopAttachment.h"
 #include "platform/winmsg/SdBus.h"
 
 namespace quorvane::platform {
@@ -106,7 +107,6 @@ class WindowEndpoint {
   static int GetTitle(sd_bus* bus, const char* path, const char* interface, const char* property,
                       sd_bus_message* reply, void* userdata, sd_bus_error* error);
   void Deliver();
-  void ProcessFromLoop();  // Process for an attached loop; detaches on error
   void Rearm();  // after anything that may have changed events or timeout
 
   std::string className_;
@@ -119,8 +119,7 @@ class WindowEndpoint {
   std::deque<Incoming> incoming_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
-  EventLoop* loop_ = nullptr;
-  EventLoop::WatchId watch_ = 0;
+  std::unique_ptr<sdbus::LoopAttachment> attachment_;
 };
 
 }  // namespace quorvane::platform

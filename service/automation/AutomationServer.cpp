@@ -1,8 +1,5 @@
 #include "service/automation/AutomationServer.h"
 
-#include <poll.h>
-#include <time.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -72,32 +69,21 @@ platform::Status AutomationServer::Serve() {
   if (r < 0) return sdbus::ErrnoError(std::string("cannot own ") + automation::kBusName, r);
   ownsName_ = true;
 
+  auto attachment = sdbus::LoopAttachment::Attach(
+      bus, loop_, [this] { return Process(); },
+      [](const platform::Error& error) { platform::DebugOutput("TeskIrWakeward bus: " + error.message); });
+  if (!attachment) return attachment.error();
+  attachment_ = std::move(*attachment);
   const auto alive = alive_;
-  auto fdWatch = loop_.WatchFd(sd_bus_get_fd(bus), POLLIN, [this, alive](short) {
-    if (*alive) ProcessFromLoop();
-  });
-  if (!fdWatch) return fdWatch.error();
-  watch_ = *fdWatch;
-  attached_ = true;
   connection_->afterOutput = [this, alive] {
-    if (*alive) Rearm();
+    if (*alive && attachment_) attachment_->Rearm();
   };
-  // Taking the name was a blocking call; what came meanwhile waits in
-  // sd-bus's queue, not on the socket.
-  loop_.Post([this, alive] {
-    if (*alive) ProcessFromLoop();
-  });
-  Rearm();
   return platform::Status::Ok();
 }
 
 AutomationServer::~AutomationServer() {
   *alive_ = false;
-  if (attached_) {
-    loop_.RemoveWatch(watch_);
-    loop_.KillTimers(reinterpret_cast<std::uintptr_t>(this));
-    attached_ = false;
-  }
+  attachment_.reset();
   connection_->afterOutput = nullptr;
   instances_.clear();
   watchAdaptor_.reset();
@@ -246,33 +232,8 @@ platform::Status AutomationServer::Process() {
   const platform::Status status = sdbus::ProcessUntilIdle(connection_->get());
   const auto alive = alive_;
   RunDeferred();
-  if (!*alive) return status;
-  Rearm();
+  if (*alive && attachment_) attachment_->Rearm();
   return status;
-}
-
-void AutomationServer::ProcessFromLoop() {
-  const platform::Status status = Process();
-  if (!status) platform::DebugOutput("TeskIrWakeward bus: " + status.error().message);
-}
-
-void AutomationServer::Rearm() {
-  if (!attached_ || !connection_->bus) return;
-  sd_bus* bus = connection_->get();
-  (void)loop_.ChangeWatch(watch_, sdbus::PollEvents(bus));
-  const platform::EventLoop::TimerKey key{reinterpret_cast<std::uintptr_t>(this), 1};
-  const auto due = sdbus::TimeUntilDue(bus);
-  if (!due) {
-    loop_.KillTimer(key);
-    return;
-  }
-  const auto wait = *due;
-  const auto alive = alive_;
-  loop_.SetTimer(key, wait, [this, alive, key] {
-    if (!*alive) return;
-    loop_.KillTimer(key);
-    ProcessFromLoop();
-  });
 }
 
 }  // namespace TESKTV::SERVICE

@@ -24,6 +24,7 @@
 #include "platform/base/Result.h"
 #include "platform/loop/EventLoop.h"
 #include "platform/session/ConsoleUser.h"
+#include "platform/winmsg/LoopAttachment.h"
 #include "service/automation/BusConnection.h"
 #include "service/automation/CScheduleProgramCtrl.h"
 #include "service/automation/FactoryAdaptor.h"
@@ -78,9 +79,6 @@ class AutomationServer {
   static int OnFilter(sd_bus_message* message, void* userdata, sd_bus_error* error);
   static int OnNameOwnerChanged(sd_bus_message* message, void* userdata, sd_bus_error* error);
 
-  void ProcessFromLoop();
-  void Rearm();
-
   quorvane::platform::EventLoop& loop_;
   CScheduleProgramCtrl::WindowAccess window_;
   Options options_;
@@ -101,8 +99,7 @@ class AutomationServer {
   std::uint64_t nextSerial_ = 1;
   bool hadInstances_ = false;
 
-  quorvane::platform::EventLoop::WatchId watch_ = 0;
-  bool attached_ = false;
+  std::unique_ptr<quorvane::platform::sdbus::LoopAttachment> attachment_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -12,25 +12,31 @@ endif()
 # Headers are included by their layer path ("platform/registry/Hive.h").
 target_include_directories(quorvane_options INTERFACE ${PROJECT_SOURCE_DIR})
 
-# quorvane_add_layer(NAME DEPS...) makes the layer library NAME from the
-# facility folders below the current folder: each folder contributes its
-# sources through its own CMakeLists.txt, so that separate facilities never
-# edit the same file. A layer without facilities yet is an interface target.
+# quorvane_add_layer(NAME DEPS... [SEPARATE FOLDER...]) makes the layer
+# library NAME from the facility folders below the current folder: each
+# folder contributes its sources through its own CMakeLists.txt, so that
+# separate facilities never edit the same file. A layer without facilities
+# yet is an interface target. SEPARATE folders make targets of their own
+# (common/ui with Qt) and are left to the caller to add.
 function(quorvane_add_layer target)
+  cmake_parse_arguments(L "" "" "SEPARATE" ${ARGN})
   file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
   set(facilities "")
   foreach(child ${children})
+    if(child IN_LIST L_SEPARATE)
+      continue()
+    endif()
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
       list(APPEND facilities ${child})
     endif()
   endforeach()
   if(facilities)
     add_library(${target} STATIC)
-    target_link_libraries(${target} PUBLIC ${ARGN})
+    target_link_libraries(${target} PUBLIC ${L_UNPARSED_ARGUMENTS})
   else()
     add_library(${target} INTERFACE)
-    target_link_libraries(${target} INTERFACE ${ARGN})
+    target_link_libraries(${target} INTERFACE ${L_UNPARSED_ARGUMENTS})
   endif()
   foreach(child ${facilities})
     add_subdirectory(${child})

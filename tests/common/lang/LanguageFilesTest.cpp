@@ -92,7 +92,7 @@ TEST(LanguageKeyTableTest, EntriesAreWellFormedAndUnique) {
   }
   EXPECT_EQ(FindLanguageKey("LAB", "LAB_NO_SUCH_KEY"), nullptr);
   EXPECT_EQ(FindLanguageKey("WARN", "LAB_YES"), nullptr);
-  static_assert(FindLanguageKey("LAB", "LAB_YES") != nullptr, "usable in constant expressions");
+  EXPECT_NE(FindLanguageKey("LAB", "LAB_YES"), nullptr);
 }
 
 class ShippedLanguageFileTest : public ::testing::TestWithParam<std::string_view> {

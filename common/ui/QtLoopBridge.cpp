@@ -1,6 +1,7 @@
 #include "common/ui/QtLoopBridge.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QThread>
@@ -51,6 +52,8 @@ void QtLoopBridge::DispatchAndRearm() {
   const auto alive = alive_;
   loop_.Dispatch();
   if (!*alive) return;
+  // A quit of the loop ends the program's Qt loop.
+  if (const auto code = loop_.TakeQuitRequest()) QCoreApplication::exit(*code);
   Rearm();
 }
 

@@ -308,7 +308,8 @@ int EventLoop::RunUntilIdle() {
 
 std::optional<std::chrono::milliseconds> EventLoop::NextTimeout() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!posted_.empty() || wakePending_ || quit_) return std::chrono::milliseconds(0);
+  // A quit concerns Run; a host loop takes it with TakeQuitRequest.
+  if (!posted_.empty() || wakePending_ || (quit_ && running_)) return std::chrono::milliseconds(0);
   std::optional<MonoTime> earliest;
   for (const auto& [key, timer] : timers_) {
     if (!earliest || timer.due < *earliest) earliest = timer.due;
@@ -323,11 +324,13 @@ Result<int> EventLoop::Run() {
     std::lock_guard<std::mutex> lock(mutex_);
     previous = dispatcher_;
     dispatcher_ = CurrentThreadToken();
+    running_ = true;
   }
   auto finish = [&](Result<int> result) {
     std::lock_guard<std::mutex> lock(mutex_);
     dispatcher_ = previous;
     quit_ = false;
+    running_ = false;
     return result;
   };
   auto quitRequested = [&] {
@@ -357,6 +360,13 @@ void EventLoop::Quit(int exitCode) {
   quit_ = true;
   exitCode_ = exitCode;
   Wake();
+}
+
+std::optional<int> EventLoop::TakeQuitRequest() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!quit_) return std::nullopt;
+  quit_ = false;
+  return exitCode_;
 }
 
 void EventLoop::BindToCurrentThread() {

@@ -76,8 +76,11 @@ class EventLoop final : private DueSource {
   // Runs until Quit; returns Quit's code. The calling thread is the
   // loop's thread while it runs.
   Result<int> Run();
-  // Any thread. Makes Run return after the work in hand.
+  // Any thread. Makes Run return after the work in hand. A loop that a
+  // host loop drives (no Run) keeps the request for TakeQuitRequest.
   void Quit(int exitCode = 0);
+  // For a host loop: the code of a Quit asked for since the last call.
+  std::optional<int> TakeQuitRequest();
 
   // Nesting inside another loop.
   int Fd() const { return epollFd_; }
@@ -142,6 +145,7 @@ class EventLoop final : private DueSource {
   std::uint64_t wakeRequests_ = 0;
   bool wakePending_ = false;
   bool quit_ = false;
+  bool running_ = false;  // inside Run
   int exitCode_ = 0;
 };
 

@@ -316,6 +316,19 @@ TEST_F(QtLoopBridgeTest, DestroyingTheBridgeStopsServingTheLoop) {
   }
 }
 
+// A quit of the bridged loop, from its own work or another thread, ends
+// the program's Qt loop with its code; nothing spins meanwhile.
+TEST_F(QtLoopBridgeTest, AQuitOfTheLoopEndsTheQtLoopWithItsCode) {
+  Bridge();
+  QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(-1); });  // a safety net only
+  std::thread other([this] { loop_->Quit(5); });
+  other.join();
+  EXPECT_EQ(QCoreApplication::exec(), 5);
+  loop_->Post([this] { loop_->Quit(7); });
+  EXPECT_EQ(QCoreApplication::exec(), 7);
+  EXPECT_FALSE(loop_->TakeQuitRequest().has_value());
+}
+
 TEST_F(QtLoopBridgeTest, TheBridgingThreadIsTheLoopsThreadWhileTheBridgeLives) {
   std::unique_ptr<EventLoop> foreign;
   std::thread creator([&] {

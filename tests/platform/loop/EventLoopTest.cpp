@@ -49,6 +49,20 @@ class Journal {
 
 using Entries = std::vector<std::string>;
 
+// A loop that another loop drives has no Run to end: the request waits
+// for its host, and does not make the loop look busy meanwhile.
+TEST(EventLoopTest, AQuitWithoutRunWaitsForTheHost) {
+  auto loop = EventLoop::Create().value();
+  loop->Quit(4);
+  loop->Dispatch();  // the host looks once
+  EXPECT_FALSE(loop->NextTimeout().has_value());
+  EXPECT_EQ(loop->TakeQuitRequest(), 4);
+  EXPECT_FALSE(loop->TakeQuitRequest().has_value());
+  loop->Post([&] { loop->Quit(9); });
+  EXPECT_EQ(loop->Run().value(), 9);
+  EXPECT_FALSE(loop->TakeQuitRequest().has_value());
+}
+
 TEST(EventLoopTest, PostsFromManyThreadsArriveInEachThreadsOrder) {
   auto loop = MakeLoop(RealClock());
   constexpr int kThreads = 4;

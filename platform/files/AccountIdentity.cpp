@@ -60,6 +60,13 @@ Result<Account> AccountOf(uid_t uid) {
 
 bool NeedsIdentitySwitch(uid_t uid) { return ::geteuid() == 0 && uid != 0; }
 
+Result<std::optional<Account>> AccountToActAs(uid_t uid) {
+  if (!NeedsIdentitySwitch(uid)) return std::optional<Account>();
+  Result<Account> account = AccountOf(uid);
+  if (!account) return account.error();
+  return std::optional<Account>(std::move(*account));
+}
+
 ActingAs::ActingAs(const Account* account) {
   if (account == nullptr || !NeedsIdentitySwitch(account->uid)) return;
   savedUid_ = ThreadFsUid();

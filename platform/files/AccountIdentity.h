@@ -31,6 +31,10 @@ Result<Account> AccountOf(uid_t uid);
 // Whether files of `uid` must be touched through ActingAs by this process.
 bool NeedsIdentitySwitch(uid_t uid);
 
+// The account this process must act as to touch the files of `uid`;
+// nothing when it need not switch. Fails for an unknown uid it must act as.
+Result<std::optional<Account>> AccountToActAs(uid_t uid);
+
 class ActingAs {
  public:
   // `account` null: nothing changes.

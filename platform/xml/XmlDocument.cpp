@@ -241,13 +241,7 @@ Result<std::string> Document::Serialize(const SaveFormat& format) const {
 Status Document::SaveToFile(const std::string& path, const SaveFormat& format) const {
   Result<std::string> bytes = Serialize(format);
   if (!bytes) return bytes.error();
-  return WriteFileDurably(path, *bytes);
-}
-
-Status WriteFileDurably(const std::string& path, std::string_view bytes, unsigned mode) {
-  files::DurableWriteOptions options;
-  options.mode = static_cast<mode_t>(mode);
-  return files::WriteFileDurably(path, bytes, options);
+  return files::WriteFileDurably(path, *bytes);
 }
 
 }  // namespace quorvane::platform::xml

@@ -75,7 +75,4 @@ class Document {
   _xmlDoc* doc_ = nullptr;
 };
 
-// The suite's durable writer (platform/files) with an exact mode.
-Status WriteFileDurably(const std::string& path, std::string_view bytes, unsigned mode = 0644);
-
 }  // namespace quorvane::platform::xml

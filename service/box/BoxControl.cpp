@@ -72,13 +72,10 @@ void BoxControl::StopConflictDevice() {
 platform::Result<keydb::KeyArchive> BoxControl::OpenKeyFileAsConsoleUser(const std::string& path) {
   // The key file lies in the user's folders: root opens it with the user's
   // rights, so a planted link cannot make it read a file the user may not.
-  std::optional<platform::files::Account> owner;
-  if (const auto user = consoleUsers_.CurrentConsoleUser(); user && platform::files::NeedsIdentitySwitch(user->uid)) {
-    auto account = platform::files::AccountOf(user->uid);
-    if (!account) return account.error();
-    owner = std::move(*account);
-  }
-  const platform::files::ActingAs acting(owner ? &*owner : nullptr);
+  const auto user = consoleUsers_.CurrentConsoleUser();
+  auto owner = user ? platform::files::AccountToActAs(user->uid) : std::optional<platform::files::Account>();
+  if (!owner) return owner.error();
+  const platform::files::ActingAs acting(*owner ? &**owner : nullptr);
   if (!acting.status()) return acting.status().error();
   return keydb::KeyArchive::OpenForLoading(path);
 }

@@ -113,7 +113,10 @@ bool ScheduleMonitor::KeepRefusedFile() {
 platform::Status ScheduleMonitor::SaveSchedules() {
   Publish();
   if (!changed_) return platform::Status::Ok();
-  platform::Result<std::string> bytes = FormatList();
+  return WriteList(FormatList());
+}
+
+platform::Status ScheduleMonitor::WriteList(const platform::Result<std::string>& bytes) {
   platform::Status saved = bytes ? file_.Write(*bytes) : platform::Status(bytes.error());
   if (!saved) {
     log_.Printf("[Wakeward][ScheduleMonitor][SaveSchedules] save = fail: %s", saved.error().message.c_str());
@@ -132,13 +135,17 @@ platform::Result<std::string> ScheduleMonitor::FormatList() const {
 
 std::optional<std::string> ScheduleMonitor::CommitChange(ScheduleList before) {
   // A list the file could not hold is never kept: it could not be read back.
-  if (platform::Result<std::string> bytes = FormatList(); bytes && bytes->size() > kMaxScheduleFileBytes) {
+  const platform::Result<std::string> bytes = FormatList();
+  if (bytes && bytes->size() > kMaxScheduleFileBytes) {
     log_.Printf("[Wakeward][ScheduleMonitor][SaveSchedules] refused: %zu bytes", bytes->size());
     list_ = std::move(before);
     Publish();
     return std::string(ErrorWord(ScheduleError::kStoreFull));
   }
-  MarkChangedAndSave();
+  // The bytes just made are the ones saved.
+  changed_ = true;
+  Publish();
+  (void)WriteList(bytes);
   return std::nullopt;
 }
 

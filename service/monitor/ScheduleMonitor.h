@@ -134,6 +134,8 @@ class ScheduleMonitor final : public THREAD::TeskThread {
   // not hold the list; the error word then.
   std::optional<std::string> CommitChange(ScheduleList before);
   quorvane::platform::Result<std::string> FormatList() const;
+  // Writes bytes of FormatList and clears the changed mark; logs a failure.
+  quorvane::platform::Status WriteList(const quorvane::platform::Result<std::string>& bytes);
   // Moves the schedule file aside; false when nothing was moved.
   bool KeepRefusedFile();
   // Steps shared by add and check: validation, wake-up displacement and the

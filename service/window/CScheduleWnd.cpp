@@ -88,18 +88,14 @@ bool CScheduleWnd::LoadScheduleProgram() {
       folder.c_str(), static_cast<unsigned>(user->uid), name.c_str());
   const std::string path = folder + name + ".xml";
   // Root touches the user's files as the user, never as itself.
-  std::optional<platform::files::Account> owner;
-  if (platform::files::NeedsIdentitySwitch(user->uid)) {
-    platform::Result<platform::files::Account> account = platform::files::AccountOf(user->uid);
-    if (!account) {
-      log_.Printf("[Wakeward][CScheduleWnd][LoadScheduleProgram] %s, PostMessage to reload.",
-                  account.error().message.c_str());
-      PostReload();
-      return true;
-    }
-    owner = std::move(*account);
+  auto owner = platform::files::AccountToActAs(user->uid);
+  if (!owner) {
+    log_.Printf("[Wakeward][CScheduleWnd][LoadScheduleProgram] %s, PostMessage to reload.",
+                owner.error().message.c_str());
+    PostReload();
+    return true;
   }
-  if (platform::Status checked = SCHEDULE::CheckScheduleXML(path, owner); !checked) {
+  if (platform::Status checked = SCHEDULE::CheckScheduleXML(path, *owner); !checked) {
     log_.Printf("[Wakeward][CScheduleWnd][LoadScheduleProgram] CheckScheduleXML: %s", checked.error().message.c_str());
   }
   monitor_.reset();
@@ -109,7 +105,7 @@ bool CScheduleWnd::LoadScheduleProgram() {
   options.log = &log_;
   options.registry = registry_;
   options.is64BitSystem = is64BitSystem_;
-  options.owner = std::move(owner);
+  options.owner = std::move(*owner);
   monitor_ = std::make_unique<ScheduleMonitor>(poster_, path, options);
   monitor_->StartMonitor();
   loadedUser_ = user->uid;

@@ -40,4 +40,12 @@ done
 if [ -d common ] && grep -rnE '#include[[:space:]]*<Q[A-Za-z]*' common --include='*.h' --include='*.cpp' | grep -v '^common/ui/'; then
   echo "layering: common (outside common/ui) must not use Qt"; status=1
 fi
+# The desktop programs keep Qt in their ui/ folder: models and engines
+# stay testable without widgets.
+for layer in scheduler wizard devmanager; do
+  [ -d "$layer" ] || continue
+  if grep -rnE '#include[[:space:]]*<Q[A-Za-z]*' "$layer" --include='*.h' --include='*.cpp' | grep -v "^$layer/ui/"; then
+    echo "layering: $layer (outside $layer/ui) must not use Qt"; status=1
+  fi
+done
 exit $status

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "interface/windows/ProgramWindows.h"
 #include "platform/base/HResult.h"
 
 namespace quorvane::iepg {
@@ -38,9 +39,9 @@ inline constexpr unsigned kRecordFileMode = 0600;
 inline constexpr char kRecordRequestExtension[] = ".tvpi";
 inline constexpr char kWatchRequestExtension[] = ".tvvi";
 
-inline constexpr char kSchedulerWindowClass[] = "TeskIr_Scheduler";
+inline constexpr const char* kSchedulerWindowClass = windows::kSchedulerClass;
 inline constexpr char kSchedulerProgram[] = "Velmora Scheduler";
-inline constexpr std::uint32_t WM_IEPG_RECORD = 0x80CA;
+using windows::WM_IEPG_RECORD;
 inline constexpr int kSchedulerPolls = 20;
 inline constexpr std::chrono::milliseconds kSchedulerPollInterval{100};
 

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "iepg/ChildProcess.h"
 #include "iepg/FileTypeRegistration.h"
 #include "platform/debug/DebugOutput.h"
 #include "platform/files/DurableWrite.h"
 #include "platform/paths/UserFolders.h"
+#include "platform/process/ChildProcess.h"
 
 namespace quorvane::iepg {
 
@@ -137,7 +137,7 @@ Status InstallDesktopRegistration(const std::string& dataFolder, std::string_vie
     return written;
   }
 
-  auto mime = RunInstalledTool({"update-mime-database", mimeFolder.string()});
+  auto mime = platform::RunInstalledTool({"update-mime-database", mimeFolder.string()});
   if (!mime) return mime.error();
   if (!mime->has_value()) {
     platform::DebugOutput("[CTitanIEPG::RegisterFileType] update-mime-database is not installed");
@@ -145,7 +145,7 @@ Status InstallDesktopRegistration(const std::string& dataFolder, std::string_vie
     return MakeError("update-mime-database " + mimeFolder.string() + " failed with " + std::to_string(**mime));
   }
   // Only a cache of the entries' MIME types; the entry works without it.
-  auto desktop = RunInstalledTool({"update-desktop-database", applications.string()});
+  auto desktop = platform::RunInstalledTool({"update-desktop-database", applications.string()});
   if (!desktop || (desktop->has_value() && **desktop != 0)) {
     platform::DebugOutput("[CTitanIEPG::RegisterFileType] update-desktop-database " + applications.string() +
                           " did not finish");

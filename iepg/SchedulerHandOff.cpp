@@ -8,7 +8,7 @@
 namespace quorvane::iepg {
 
 HandOffResult HandOffRecord(const std::string& inputPath, std::int32_t recordNumber, const SettingsStore& settings,
-                            platform::Clock& clock, ProgramLauncher& launcher) {
+                            platform::Clock& clock, platform::ProgramStarter& launcher) {
   HandOffResult result;
   if (inputPath.find(kWatchRequestExtension) != std::string::npos) {
     result.outcome = HandOffOutcome::kWatchRequest;

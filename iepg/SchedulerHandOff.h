@@ -7,8 +7,8 @@
 #include <string>
 
 #include "common/settings/SettingsStore.h"
-#include "iepg/ChildProcess.h"
 #include "platform/clock/Clock.h"
+#include "platform/process/ChildProcess.h"
 
 namespace quorvane::iepg {
 
@@ -29,6 +29,6 @@ struct HandOffResult {
 // in HKEY_LOCAL_MACHINE `AppPath` (if set) and looks for the window again
 // every 100 ms on `clock`, at most 20 times.
 HandOffResult HandOffRecord(const std::string& inputPath, std::int32_t recordNumber, const SettingsStore& settings,
-                            platform::Clock& clock, ProgramLauncher& launcher);
+                            platform::Clock& clock, platform::ProgramStarter& launcher);
 
 }  // namespace quorvane::iepg

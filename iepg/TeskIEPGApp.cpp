@@ -34,7 +34,7 @@ platform::Status CheckDownload(const std::string& path) {
 }  // namespace
 
 CTeskIEPGApp::CTeskIEPGApp(const SettingsStore& settings, platform::Clock& clock, UserMessages& messages,
-                           ProgramLauncher& launcher, AppOptions options)
+                           platform::ProgramStarter& launcher, AppOptions options)
     : settings_(settings), clock_(clock), messages_(messages), launcher_(launcher), options_(std::move(options)) {
   if (!options_.executablePath) options_.executablePath = [] { return platform::ExecutablePath(); };
 }

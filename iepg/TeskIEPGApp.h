@@ -10,11 +10,11 @@
 #include <string>
 
 #include "common/settings/SettingsStore.h"
-#include "iepg/ChildProcess.h"
 #include "iepg/SchedulerHandOff.h"
 #include "iepg/UserMessages.h"
 #include "platform/base/Result.h"
 #include "platform/clock/Clock.h"
+#include "platform/process/ChildProcess.h"
 
 namespace quorvane::iepg {
 
@@ -34,7 +34,7 @@ class CTeskIEPGApp {
   static constexpr int kExitFailed = 1;
 
   CTeskIEPGApp(const SettingsStore& settings, platform::Clock& clock, UserMessages& messages,
-               ProgramLauncher& launcher, AppOptions options = {});
+               platform::ProgramStarter& launcher, AppOptions options = {});
 
   // `commandLine` is everything after the program name, as one text.
   // Returns the process exit status.
@@ -54,7 +54,7 @@ class CTeskIEPGApp {
   const SettingsStore& settings_;
   platform::Clock& clock_;
   UserMessages& messages_;
-  ProgramLauncher& launcher_;
+  platform::ProgramStarter& launcher_;
   AppOptions options_;
 
   std::string dataPath_;

@@ -171,7 +171,7 @@ TEST(DesktopRegistrationTest, DataFolderIsTheUsersOrForRootTheSystemsFirst) {
 }
 
 bool Installed(const char* tool) {
-  auto found = RunInstalledTool({"sh", "-c", std::string("command -v ") + tool + " >/dev/null"});
+  auto found = platform::RunInstalledTool({"sh", "-c", std::string("command -v ") + tool + " >/dev/null"});
   return found && found->has_value() && **found == 0;
 }
 
@@ -208,7 +208,7 @@ TEST(DesktopRegistrationTest, DesktopNamesTheRecordTypeOfATvpiFile) {
   const std::string output = machine.dir().File("filetype.txt");
   // Only this folder's MIME database; a desktop whose lookup reads it.
   const std::string desktop = Installed("gio") ? "GNOME" : "X-Generic";
-  auto ran = RunInstalledTool({"env", "XDG_DATA_HOME=" + share, "XDG_DATA_DIRS=" + share, "XDG_CURRENT_DESKTOP=" + desktop,
+  auto ran = platform::RunInstalledTool({"env", "XDG_DATA_HOME=" + share, "XDG_DATA_DIRS=" + share, "XDG_CURRENT_DESKTOP=" + desktop,
                                "sh", "-c", "xdg-mime query filetype \"$0\" > \"$1\"", file, output});
   ASSERT_TRUE(ran.ok() && ran->has_value());
   ASSERT_EQ(**ran, 0);

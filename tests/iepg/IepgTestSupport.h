@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "common/settings/SettingsStore.h"
-#include "iepg/ChildProcess.h"
 #include "iepg/IepgNames.h"
 #include "iepg/UserMessages.h"
 #include "platform/dynlib/DynamicLibrary.h"
+#include "platform/process/ChildProcess.h"
 #include "platform/xml/XmlDocument.h"
 #include "tests/support/TempDir.h"
 
@@ -97,9 +97,9 @@ class RecordingMessages final : public UserMessages {
   std::vector<std::string> texts;
 };
 
-class RecordingLauncher final : public ProgramLauncher {
+class RecordingLauncher final : public platform::ProgramStarter {
  public:
-  platform::Status Start(const std::string& path) override {
+  platform::Status Start(const std::string& path, const std::vector<std::string>& = {}) override {
     started.push_back(path);
     if (onStart) onStart();
     return platform::Status::Ok();

@@ -1,4 +1,4 @@
-#include "iepg/ChildProcess.h"
+#include "platform/process/ChildProcess.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,11 +11,7 @@
 
 extern char** environ;
 
-namespace quorvane::iepg {
-
-using platform::MakeError;
-using platform::Result;
-using platform::Status;
+namespace quorvane::platform {
 
 namespace {
 
@@ -69,10 +65,11 @@ std::vector<char*> ArgumentVector(std::vector<std::string>& words) {
 
 }  // namespace
 
-Status SpawnLauncher::Start(const std::string& path) {
+Status DetachedStarter::Start(const std::string& path, const std::vector<std::string>& arguments) {
   SpawnSetup setup;
   if (!setup.Prepare(true, false)) return MakeError("cannot prepare to start " + path);
   std::vector<std::string> words{path};
+  words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv = ArgumentVector(words);
   pid_t pid = -1;
   const int error = ::posix_spawn(&pid, path.c_str(), setup.actions(), setup.attr(), argv.data(), environ);
@@ -98,4 +95,4 @@ Result<std::optional<int>> RunInstalledTool(const std::vector<std::string>& comm
   return std::optional<int>(128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0));
 }
 
-}  // namespace quorvane::iepg
+}  // namespace quorvane::platform

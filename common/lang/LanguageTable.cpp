@@ -4,6 +4,7 @@
 
 #include "common/base/Utf16Cut.h"
 #include "common/lang/LanguageCodes.h"
+#include "common/lang/LanguageKeyTable.h"
 #include "common/lang/LanguageKeys.h"
 #include "platform/ini/IniReader.h"
 #include "platform/paths/InstallFolders.h"
@@ -51,6 +52,11 @@ std::string LanguageTable::Lookup(std::string_view section, std::string_view key
 std::string LanguageTable::LookupOrKey(std::string_view section, std::string_view key) const {
   auto text = ReadEntry(LanguageFilePath(), section, key);
   return text && !text->empty() ? std::move(*text) : std::string(key);
+}
+
+std::string LanguageTable::Text(std::string_view section, std::string_view key) const {
+  const LanguageKeyEntry* entry = FindLanguageKey(section, key);
+  return Lookup(section, key, entry ? entry->english : key);
 }
 
 }  // namespace quorvane

@@ -32,6 +32,10 @@ class LanguageTable {
   // than 255 units are cut; the default is returned as given.
   std::string Lookup(std::string_view section, std::string_view key, std::string_view defaultText) const;
 
+  // The entry's text, with the English text of the key table as the
+  // default (the key itself for a key the table does not know).
+  std::string Text(std::string_view section, std::string_view key) const;
+
   // The entry's text, or the key itself when the entry is missing or empty.
   std::string LookupOrKey(std::string_view section, std::string_view key) const;
 

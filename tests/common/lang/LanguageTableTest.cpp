@@ -43,6 +43,10 @@ TEST_F(LanguageTableTest, BothLookupFormsAndTheirFallbacks) {
   EXPECT_EQ(table.Lookup("LAB", "LAB_NO", "No"), "No");
   EXPECT_EQ(table.Lookup("INFO", "LAB_YES", "Yes"), "Yes");
   EXPECT_EQ(table.LookupOrKey("MSG", "MSG_ASK_EXIT_PROGRAM"), "MSG_ASK_EXIT_PROGRAM");
+  // The key table's English text is the default of the third form.
+  EXPECT_EQ(table.Text("LAB", "LAB_YES"), "Ja");
+  EXPECT_EQ(table.Text("LAB", "LAB_NO"), "No");
+  EXPECT_EQ(table.Text("LAB", "LAB_NOT_IN_THE_TABLE"), "LAB_NOT_IN_THE_TABLE");
 
   SetLanguage("rcfre");  // no such file
   EXPECT_EQ(table.Lookup("LAB", "LAB_YES", "Yes"), "Yes");

@@ -1,14 +1,14 @@
 #include "common/msgbox/MessageBoxVariant.h"
 
+#include "common/artwork/ArtworkTable.h"
 #include "platform/paths/InstallFolders.h"
-#include "platform/paths/PathJoin.h"
 
 namespace quorvane {
 
 std::string MessageBoxBackgroundPath(MessageBoxVariant variant, std::string_view dataFolder) {
-  const std::string_view file =
-      variant == MessageBoxVariant::Wizard ? "ui/msgbox-wizard.bmp" : "ui/msgbox-devmanager.bmp";
-  return platform::JoinPath(dataFolder, file);
+  const auto program =
+      variant == MessageBoxVariant::Wizard ? artwork::ArtworkProgram::Keywise : artwork::ArtworkProgram::Kitroster;
+  return artwork::ArtworkPath(program, ControlsOf(variant).backgroundResource, dataFolder);
 }
 
 std::string MessageBoxBackgroundPath(MessageBoxVariant variant) {

@@ -174,7 +174,16 @@ int AddOrUpdate(ScheduleProgramClient& client, const Settings& settings, std::op
     if (!current) return TransportFailure(current.error());
     if (platform::Succeeded(current->hr) && current->box) box = *current->box;
   } else if (!options->id) {
-    options->id = NewScheduleId();
+    // IDs come from the clock to the second; two adds within one second
+    // would share one, and every later operation would find the first.
+    const std::string base = NewScheduleId();
+    options->id = base;
+    for (int suffix = 2;; ++suffix) {
+      auto existing = client.GetScheduleProgram2(*options->id);
+      if (!existing) return TransportFailure(existing.error());
+      if (platform::Failed(existing->hr) || !existing->box) break;
+      options->id = base + "_" + std::to_string(suffix);
+    }
   }
   if (platform::Status applied = ApplyScheduleOptions(*options, box); !applied) return Usage(applied.error().message);
   auto reply = id ? client.UpdateScheduleProgram2(box, true) : client.AddScheduleProgram2(box);

@@ -112,6 +112,14 @@ TEST_F(ScheduleListModelTest, RowsShowTheirIconsTextsAndTooltips) {
   EXPECT_EQ(model_.ToolTipText(0, kStatusColumn), "");
 }
 
+TEST_F(ScheduleListModelTest, TheNextLabelShowsTheEarliestRecordingToCome) {
+  Add("SI_LATE", "Late", 2, Local(2025, 2, 3, 0, 51), 30);      // weekly, Fridays: 7 February
+  Add("SI_FILM", "Film", 0, Local(2025, 2, 1, 21, 15), 125);    // once, tomorrow evening
+  Add("SI_MORNING", "Morning", 1, Local(2025, 2, 1, 7, 0), 60);  // daily: tomorrow 07:00
+  model_.ShowDatas();
+  EXPECT_EQ(model_.NextText(), "Next : 2/1/2025 07:00");
+}
+
 TEST_F(ScheduleListModelTest, StatusFollowsTheServiceOnEachTick) {
   Add("SI_A", "A", 0, Local(2025, 1, 31, 9, 30), 30);
   model_.ShowDatas();

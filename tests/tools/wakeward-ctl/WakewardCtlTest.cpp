@@ -2,6 +2,8 @@
 // scripts see, and the failure line with the error word, nErr and text.
 
 #include <gtest/gtest.h>
+
+#include <set>
 #include <stdlib.h>
 
 #include "interface/client/ScheduleProgramClient.h"
@@ -85,6 +87,19 @@ TEST_F(WakewardCtlTest, AddListShowUpdateDelete) {
   const RunResult gone = Ctl({"show", "SI_NEWS"});
   EXPECT_EQ(gone.exitCode, 1);
   EXPECT_NE(gone.err.find("ERROR_ID_1 nErr 1"), std::string::npos) << gone.err;
+}
+
+TEST_F(WakewardCtlTest, AddsWithinOneSecondGetIdsOfTheirOwn) {
+  std::set<std::string> ids;
+  for (const char* start : {"2030-01-02 18:00", "2030-01-02 19:00", "2030-01-02 20:00"}) {
+    const RunResult added = Ctl({"--json", "add", "--description", "Show", "--start", start, "--minutes", "30",
+                                 "--weekly", "mon"});
+    ASSERT_EQ(added.exitCode, 0) << added.err;
+    const auto at = added.out.find("\"id\":\"");
+    ASSERT_NE(at, std::string::npos) << added.out;
+    ids.insert(added.out.substr(at + 6, added.out.find('"', at + 6) - at - 6));
+  }
+  EXPECT_EQ(ids.size(), 3u);
 }
 
 TEST_F(WakewardCtlTest, FailuresNameTheWordTheNumberAndTheText) {

@@ -1,0 +1,97 @@
+// Velmora Scheduler: the user's window onto the schedules of the service.
+
+#include <QApplication>
+#include <string>
+
+#include "common/lang/LanguageSelection.h"
+#include "common/lang/LanguageTable.h"
+#include "common/log/Log.h"
+#include "common/log/LogStartup.h"
+#include "common/settings/SettingsStore.h"
+#include "common/ui/QtLoopBridge.h"
+#include "interface/windows/ProgramWindows.h"
+#include "platform/clock/Clock.h"
+#include "platform/debug/DebugOutput.h"
+#include "platform/loop/EventLoop.h"
+#include "platform/paths/InstallFolders.h"
+#include "platform/process/ChildProcess.h"
+#include "scheduler/app/MediaCenterReminder.h"
+#include "scheduler/app/SchedulerStartup.h"
+#include "scheduler/editor/DiskSpace.h"
+#include "scheduler/ui/SchedulerFlows.h"
+#include "scheduler/ui/SchedulerMainWindow.h"
+
+namespace {
+
+// The whole command line after the program's name, as one text.
+std::string CommandLineOf(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += argv[i];
+  }
+  return line;
+}
+
+// Where the skin and pictures are: $QUORVANE_DATA_DIR for a tree that is
+// not installed (tests, screenshots), else the installed data folder.
+std::string DataFolder() {
+  const QByteArray folder = qgetenv("QUORVANE_DATA_DIR");
+  return folder.isEmpty() ? quorvane::platform::InstalledDataFolder() : folder.toStdString();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace quorvane;
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Velmora Scheduler"));
+
+  platform::Clock& clock = platform::RealClock();
+  auto instance = scheduler::ClaimSchedulerInstance(CommandLineOf(argc, argv), clock);
+  if (!instance.ok()) {
+    platform::DebugOutput("[CScheduleApp] " + instance.error().message);
+    return 1;
+  }
+  if (!instance->has_value()) return 0;  // the running one shows its list
+
+  SettingsStore store;
+  auto logger = TESKTV::LOG::InitLogFromSettings(store);
+  if (!logger.ok()) return 1;
+  SelectLanguageAtSchedulerStart(store);
+  const LanguageTable texts(store);
+
+  auto loop = platform::EventLoop::Create(clock);
+  if (!loop.ok()) {
+    TESKTV::LOG::LogError(*logger, "event loop: %s", loop.error().message.c_str());
+    return 0;
+  }
+  auto bridge = ui::QtLoopBridge::Create(**loop);
+  if (!bridge.ok()) {
+    TESKTV::LOG::LogError(*logger, "event loop bridge: %s", bridge.error().message.c_str());
+    return 0;
+  }
+
+  const std::string dataFolder = DataFolder();
+  const scheduler::FileSystemDiskSpace disks;
+  const scheduler::MediaCenterReminder reminder(store);
+  platform::DetachedStarter starter;
+  ui::ScheduleListWindow::Context listContext{clock, texts, store, **loop, *logger, dataFolder};
+  listContext.starter = &starter;
+
+  ui::SchedulerMainWindow* mainWindowPointer = nullptr;
+  ui::SchedulerFlowContext flowContext{{clock, store, texts, disks}, dataFolder, [&mainWindowPointer] {
+                                         if (mainWindowPointer != nullptr) {
+                                           mainWindowPointer->main().HandleMessage({windows::WM_MCE_REMINDER, 0, 0});
+                                         }
+                                       }};
+  ui::SchedulerMainWindow mainWindow(listContext, ui::MakeSchedulerFlows(flowContext), reminder, *logger);
+  mainWindowPointer = &mainWindow;
+  if (const platform::Status created = mainWindow.Create(); !created.ok()) {
+    TESKTV::LOG::LogError(*logger, "TeskIr_Scheduler: %s", created.error().message.c_str());
+    return 0;
+  }
+  const int code = QApplication::exec();
+  TESKTV::LOG::ReleaseLogger(*logger);
+  return code;
+}

@@ -67,10 +67,6 @@ Status CheckTrusted(const std::string& folder, const std::string& path, const st
 
 }  // namespace
 
-std::string ReadDataPath(const SettingsStore& settings) {
-  return settings.ReadStringUserFirst(kIepgKey, kDataPathValue, "");
-}
-
 Status PrepareExchangeFolder(std::string_view dataPath) {
   std::string folder(dataPath);
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -125,10 +121,6 @@ Status PrepareExchangeFolder(std::string_view dataPath) {
     current = std::move(next);
   }
   return Status::Ok();
-}
-
-std::string RecordFilePath(std::string_view dataPath, std::int64_t number) {
-  return std::string(dataPath) + std::to_string(number) + kRecordSuffix;
 }
 
 std::uint32_t SeededRandomStart(std::uint32_t seed) {

@@ -16,13 +16,12 @@
 #include <string_view>
 
 #include "common/settings/SettingsStore.h"
+#include "interface/exchange/IepgExchange.h"
 #include "platform/base/Result.h"
 
 namespace quorvane::iepg {
 
-// `Data Path` from HKEY_CURRENT_USER, else HKEY_LOCAL_MACHINE; empty when
-// neither holds one.
-std::string ReadDataPath(const SettingsStore& settings);
+using exchange::ReadDataPath;
 
 // Checks the folder the Data Path names (an absolute path; its final
 // separator does not count) and every folder above it as said above,
@@ -31,9 +30,7 @@ std::string ReadDataPath(const SettingsStore& settings);
 // left as it is; one that does not is an error naming the folder at fault.
 platform::Status PrepareExchangeFolder(std::string_view dataPath);
 
-// The Data Path followed directly by the number and ".iepg", as the
-// scheduler builds the same name from the number it is sent.
-std::string RecordFilePath(std::string_view dataPath, std::int64_t number);
+using exchange::RecordFilePath;
 
 // The first number the handler tries is one more than this value: a
 // pseudo-random number 0 ... 32767 drawn from a generator seeded with

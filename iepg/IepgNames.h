@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "interface/exchange/IepgExchange.h"
 #include "interface/windows/ProgramWindows.h"
 #include "platform/base/HResult.h"
 
@@ -14,8 +15,8 @@ using platform::HRESULT;
 
 inline constexpr HRESULT E_ABORT = static_cast<HRESULT>(0x80004004u);
 
-inline constexpr char kIepgKey[] = "SOFTWARE\\Quorvane\\Common\\IEPG";
-inline constexpr char kDataPathValue[] = "Data Path";
+using exchange::kDataPathValue;
+using exchange::kIepgKey;
 inline constexpr char kKeyTextValue[] = "T_Data";
 inline constexpr char kKeyIdValue[] = "T_ID";
 inline constexpr char kSchedulerKey[] = "SOFTWARE\\Quorvane\\Velmora Scheduler";
@@ -32,7 +33,7 @@ using DecoderFunction = int(const char* path, std::int32_t id, const char* key, 
 inline constexpr char kStylesheetFolder[] = "xsl";
 inline constexpr char kTitanStylesheet[] = "Titan.xsl";
 
-inline constexpr char kRecordSuffix[] = ".iepg";
+using exchange::kRecordSuffix;
 // Record files are read only by the scheduler of the user who downloaded
 // the programme file.
 inline constexpr unsigned kRecordFileMode = 0600;

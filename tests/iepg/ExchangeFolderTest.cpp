@@ -92,7 +92,9 @@ TEST(ExchangeFolderTest, FolderAnotherAccountCouldSwapIsRefused) {
 
 TEST(ExchangeFolderTest, RecordNameIsTheDataPathFollowedDirectlyByTheNumber) {
   EXPECT_EQ(RecordFilePath("/var/tmp/iepg/", 103), "/var/tmp/iepg/103.iepg");
-  EXPECT_EQ(RecordFilePath("/var/tmp/iepg", 7), "/var/tmp/iepg7.iepg");
+  // A Data Path without its final separator still names the folder: the
+  // scheduler reads the file from there.
+  EXPECT_EQ(RecordFilePath("/var/tmp/iepg", 7), "/var/tmp/iepg/7.iepg");
 }
 
 TEST(ExchangeFolderTest, RandomStartIsTheFirstNumberOfTheSeededGenerator) {

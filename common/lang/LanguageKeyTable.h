@@ -81,6 +81,11 @@ inline constexpr auto kLanguageKeyTable = std::to_array<LanguageKeyEntry>({
     {"LAB", "LAB_COLON", ":", kLangScheduler},
     // Schedule editor: fields in screen order.
     {"LAB", "LAB_ADD_NEW_SCHEDULE", "Add New Schedule", kLangScheduler},
+    // Tooltips of the list window's skin buttons (Add uses LAB_ADD_NEW_SCHEDULE).
+    {"LAB", "LAB_UPDATE_SCHEDULE", "Update Schedule", kLangScheduler},
+    {"LAB", "LAB_DELETE_SCHEDULE", "Delete Schedule", kLangScheduler},
+    {"LAB", "LAB_DELETE_ALL_SCHEDULES", "Delete All Schedules", kLangScheduler},
+    {"LAB", "LAB_CLOSE", "Close", kLangScheduler},
     {"LAB", "LAB_SOURCE", "Source", kLangScheduler},
     {"LAB", "LAB_VIDEO_SOURCE", "Video Source", kLangScheduler},
     {"LAB", "LAB_COMPOSITE_VIDEO", "Composite", kLangScheduler},
@@ -117,7 +122,7 @@ inline constexpr auto kLanguageKeyTable = std::to_array<LanguageKeyEntry>({
     // Editor button; the bit-rate dialog's title uses it with "Bit-rate Setting".
     {"LAB", "LAB_BITRATE_SETTING", "Bitrate Setting", kLangScheduler},
     {"LAB", "LAB_SAVE", "Save", kLangScheduler},
-    {"LAB", "LAB_CANCEL", "Cancel", kLangScheduler},
+    {"LAB", "LAB_CANCEL", "Cancel", kLangScheduler | kLangKeywise},
     // Editor: checks on Save, question on Cancel.
     {"WARN", "WARN_SCHEDULE_PROGRAM_NAME_EMPTY", "Program name cannot be empty", kLangScheduler},
     {"MSG", "MSG_STR_WARN_ENTER_NUMER", "Please enter a number", kLangScheduler},
@@ -126,6 +131,9 @@ inline constexpr auto kLanguageKeyTable = std::to_array<LanguageKeyEntry>({
     {"WARN", "WARN_SCHEDULE_FOLDER_NOT_EXIST", "Specified folder is not exist", kLangScheduler},
     {"WARN", "WARN_CHANGE_SAVEPATH_FAILED",
      "The path setting is not vaild! You'll need to prodive administrator permission to save to this folder.",
+     kLangScheduler},
+    // A name or folder longer than the schedule record holds; "%d" is the limit.
+    {"WARN", "WARN_SCHEDULE_TEXT_TOO_LONG", "The text is too long: at most %d characters are allowed.",
      kLangScheduler},
     {"MSG", "MSG_ABORT_SCHEDULE_MODIFICATION", "The Schedule is not finish yet!", kLangScheduler},
     {"MSG", "MSG_ASK_EXIT_PROGRAM", "Exit the program now?", kLangScheduler},
@@ -245,6 +253,15 @@ inline constexpr auto kLanguageKeyTable = std::to_array<LanguageKeyEntry>({
     {"LAB", "LAB_VELMORA", "Velmora", kLangKeywise},
     {"LAB", "LAB_INSTALL_CAPTURE_APPLICATION",
      "TotalMedia player is not found. Please install capture application in advance.", kLangKeywise},
+    // Said once when the desktop has no notification area for the tray icon.
+    {"LAB", "LAB_NO_TRAY",
+     "There is no notification area on this desktop. Keywise keeps running without its icon; start the wizard "
+     "with \"Keywise tesk\".",
+     kLangKeywise},
+    // The wizard sheet's buttons (Cancel is LAB_CANCEL).
+    {"LAB", "LAB_WIZARD_BACK", "< Back", kLangKeywise},
+    {"LAB", "LAB_WIZARD_NEXT", "Next >", kLangKeywise},
+    {"LAB", "LAB_WIZARD_FINISH", "Finish", kLangKeywise},
 
     // ---- Kitroster ---------------------------------------------------------------
     // Uses only shared keys: LAB_YES, LAB_NO, LAB_OK, LAB_DEVICE_NAME and

@@ -37,6 +37,8 @@ constexpr int kTickMs = 500;
 constexpr int kRecordingCheckMs = 30000;
 // The square at the bottom-right corner that resizes the window.
 constexpr int kResizeSquare = 8;
+constexpr int kStatusIconWidth = 24;
+constexpr int kRowHeight = 24;
 const QColor kListTextBackground(89, 89, 89);
 const QColor kDefaultListText(100, 250, 255);
 
@@ -107,7 +109,7 @@ void ScheduleListWindow::BuildList() {
   list_->setAllColumnsShowFocus(true);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setIconSize(QSize(24, 20));
+  list_->setIconSize(QSize(kStatusIconWidth, 20));
   list_->setSortingEnabled(false);
   QStringList headers;
   for (int column = 0; column < kColumnCount; ++column) headers << QString::fromStdString(model_.HeaderText(column));
@@ -244,6 +246,8 @@ void ScheduleListWindow::FillRows() {
     }
     for (int column = 0; column < kColumnCount; ++column) item->setTextAlignment(column, Qt::AlignCenter);
     item->setData(0, Qt::UserRole, QString::fromStdString(row.id));
+    // Room for the 24 x 20 status picture.
+    item->setSizeHint(0, QSize(kStatusIconWidth, kRowHeight));
   }
   if (model_.selected()) {
     QTreeWidgetItem* item = list_->topLevelItem(*model_.selected());

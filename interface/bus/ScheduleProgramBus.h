@@ -5,6 +5,7 @@
 // E_FAIL; a record travels as the 3792 bytes of the wire layout and is
 // empty when the method failed.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,6 +44,10 @@ inline constexpr char kInterfaceIid[] = "{122ACA1F-1FC8-48FE-A34D-B2C54D4E768C}"
 inline constexpr char kEventsIid[] = "{4D2C2D8D-6348-4ED7-8480-0A0BF48717CF}";
 
 // The error a caller gets who may not use the service.
+// How many schedules one GetSchedulePrograms2 may ask for: one reply holds
+// every record (3792 bytes each).
+inline constexpr std::size_t kMaxBatchedSchedules = 4096;
+
 inline constexpr char kAccessDeniedError[] = "org.freedesktop.DBus.Error.AccessDenied";
 
 // The object path of instance number `serial`.

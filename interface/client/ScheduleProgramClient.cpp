@@ -253,6 +253,42 @@ Result<BoxReply> ScheduleProgramClient::GetScheduleProgram2(std::string_view id)
   return ReadBoxReply(Call(call->get(), "GetScheduleProgram2"), "GetScheduleProgram2");
 }
 
+Result<std::vector<BoxReply>> ScheduleProgramClient::GetSchedulePrograms2(const std::vector<std::string>& ids) {
+  if (ids.size() > kMaxBatchedSchedules) return MakeError("GetSchedulePrograms2: too many IDs");
+  auto call = NewCall("GetSchedulePrograms2");
+  if (!call) return call.error();
+  int r = sd_bus_message_open_container(call->get(), 'a', "s");
+  for (std::size_t i = 0; r >= 0 && i < ids.size(); ++i) r = sd_bus_message_append(call->get(), "s", ids[i].c_str());
+  if (r >= 0) r = sd_bus_message_close_container(call->get());
+  if (r < 0) return sdbus::ErrnoError("cannot build GetSchedulePrograms2", r);
+  auto reply = Call(call->get(), "GetSchedulePrograms2");
+  if (!reply) return reply.error();
+  std::vector<BoxReply> out;
+  const auto malformed = [] { return MakeError("GetSchedulePrograms2: malformed reply"); };
+  if (sd_bus_message_enter_container(reply->get(), 'a', "(iay)") < 0) return malformed();
+  for (;;) {
+    r = sd_bus_message_enter_container(reply->get(), 'r', "iay");
+    if (r < 0) return malformed();
+    if (r == 0) break;
+    BoxReply one;
+    const void* data = nullptr;
+    std::size_t size = 0;
+    if (sd_bus_message_read(reply->get(), "i", &one.hr) < 0 ||
+        sd_bus_message_read_array(reply->get(), 'y', &data, &size) < 0 ||
+        sd_bus_message_exit_container(reply->get()) < 0) {
+      return malformed();
+    }
+    if (size != 0) {
+      auto box = wire::Decode(std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(data), size));
+      if (!box) return MakeError("GetSchedulePrograms2: " + box.error().message);
+      one.box = std::move(*box);
+    }
+    out.push_back(std::move(one));
+  }
+  if (out.size() != ids.size()) return malformed();
+  return out;
+}
+
 Result<BoxReply> ScheduleProgramClient::GetScheduleProgramEx2(std::int32_t nIndex) {
   auto call = NewCall("GetScheduleProgramEx2");
   if (!call) return call.error();

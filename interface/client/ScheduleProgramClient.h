@@ -77,6 +77,9 @@ class ScheduleProgramClient {
   platform::Result<HrReply> UninitialQuick();
   platform::Result<HrReply> DelAnotherAPTimeConflictSp();
   platform::Result<BoxReply> GetScheduleProgram2(std::string_view id);
+  // GetScheduleProgram2 for each ID in one round trip (at most
+  // kMaxBatchedSchedules); the answers in the order of the IDs.
+  platform::Result<std::vector<BoxReply>> GetSchedulePrograms2(const std::vector<std::string>& ids);
   platform::Result<ErrReply> UpdateScheduleProgram2(const wire::SCHEDULE_PROGRAM_BOX& box, bool vUpdateFile);
   platform::Result<ErrReply> AddScheduleProgram2(const wire::SCHEDULE_PROGRAM_BOX& box);
   platform::Result<HrReply> ActiveSchedule2(const wire::SCHEDULE_PROGRAM_BOX& box);

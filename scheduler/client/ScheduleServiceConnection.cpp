@@ -20,6 +20,9 @@ class ScheduleServiceConnection::ClientService final : public TESKTV::SCHEDULE::
   platform::Result<automation::BoxReply> GetScheduleProgram2(std::string_view id) override {
     return client_.GetScheduleProgram2(id);
   }
+  platform::Result<std::vector<automation::BoxReply>> GetSchedulePrograms2(const std::vector<std::string>& ids) override {
+    return client_.GetSchedulePrograms2(ids);
+  }
   platform::Result<automation::ErrReply> ModifyScheduleStatus(const wire::SCHEDULE_PROGRAM_BOX& box,
                                                               bool vUpdateFile) override {
     return client_.ModifyScheduleStatus(box, vUpdateFile);

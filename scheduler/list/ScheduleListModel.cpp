@@ -66,14 +66,14 @@ std::optional<ScheduleProgram> ScheduleListModel::ReadSchedule(const std::string
 
 bool ScheduleListModel::IsValid(ScheduleProgram program) const { return program.Validate(clock_, texts_); }
 
-StatusIcon ScheduleListModel::IconOf(ScheduleProgram program) const {
+StatusIcon ScheduleListModel::IconOf(const ScheduleProgram& program, bool valid) const {
   switch (program.GetRecordStatus()) {
     case TESKTV::SCHEDULE::kStatusRecording:
       return program.IsRecordingNow(clock_) ? StatusIcon::kComing2 : StatusIcon::kBefore1;
     case TESKTV::SCHEDULE::kStatusFailed:
       return StatusIcon::kError1;
     default:
-      if (!IsValid(program)) return StatusIcon::kError1;
+      if (!valid) return StatusIcon::kError1;
       return program.GetInterval() != 0 ? StatusIcon::kComingSerial2 : StatusIcon::kNone;
   }
 }
@@ -85,8 +85,8 @@ std::string ScheduleListModel::DateTimeText(std::int64_t time, const char* timeF
 ListRow ScheduleListModel::MakeRow(const std::string& id, ScheduleProgram program) const {
   ListRow row;
   row.id = id;
-  row.icon = IconOf(program);
   row.valid = IsValid(program);
+  row.icon = IconOf(program, row.valid);
   row.texts[kStartColumn] = DateTimeText(program.NextOccurrence(0, clock_), " %H:%M:%S");
   row.texts[kTotalColumn] = DurationText(program.GetTimeLen());
   row.texts[kNameColumn] = program.GetDescription();
@@ -123,12 +123,19 @@ void ScheduleListModel::Select(std::optional<int> row) {
 }
 
 bool ScheduleListModel::RefreshStatus() {
+  if (service_ == nullptr || rows_.empty()) return false;
+  // Every row's record at once: the tick runs twice a second.
+  std::vector<std::string> ids;
+  for (const ListRow& row : rows_) ids.push_back(row.id);
+  auto replies = service_->GetSchedulePrograms2(ids);
+  if (!replies.ok() || replies->size() != rows_.size()) return false;
   bool changed = false;
   for (std::size_t i = 0; i < rows_.size(); ++i) {
-    auto program = ReadSchedule(rows_[i].id);
-    if (!program) continue;
-    const StatusIcon icon = IconOf(*program);
+    const automation::BoxReply& reply = (*replies)[i];
+    if (platform::Failed(reply.hr) || !reply.box) continue;
+    std::optional<ScheduleProgram> program = ScheduleProgram::FromBox(*reply.box);
     const bool valid = IsValid(*program);
+    const StatusIcon icon = IconOf(*program, valid);
     changed = changed || icon != rows_[i].icon || valid != rows_[i].valid;
     rows_[i].icon = icon;
     rows_[i].valid = valid;
@@ -214,8 +221,10 @@ std::string ScheduleListModel::ClockText() const {
 std::optional<std::string> ScheduleListModel::NextText() const {
   const std::int64_t now = TESKTV::SCHEDULE::NowSeconds(clock_);
   std::optional<std::int64_t> next;
-  for (const ScheduleProgram& program : programs_) {
-    if (!IsValid(program)) continue;
+  // The validity of each row as the last refresh found it.
+  for (std::size_t i = 0; i < programs_.size(); ++i) {
+    if (!rows_[i].valid) continue;
+    const ScheduleProgram& program = programs_[i];
     const std::int64_t occurrence = program.NextOccurrence(0, clock_);
     if (!next || (occurrence > now && occurrence < *next)) next = occurrence;
   }

@@ -127,7 +127,7 @@ class ScheduleListModel {
  private:
   std::optional<TESKTV::SCHEDULE::ScheduleProgram> ReadSchedule(const std::string& id) const;
   ListRow MakeRow(const std::string& id, TESKTV::SCHEDULE::ScheduleProgram program) const;
-  StatusIcon IconOf(TESKTV::SCHEDULE::ScheduleProgram program) const;
+  StatusIcon IconOf(const TESKTV::SCHEDULE::ScheduleProgram& program, bool valid) const;
   bool IsValid(TESKTV::SCHEDULE::ScheduleProgram program) const;
   std::string DateTimeText(std::int64_t time, const char* timeFormat) const;
   void SelectionAfterDelete(int oldIndex);

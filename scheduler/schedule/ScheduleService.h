@@ -7,7 +7,9 @@
 // (Initialize, Uninitialize) belong to the connection, not to this.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "interface/bus/ScheduleProgramBus.h"
 #include "interface/record/ScheduleProgramBox.h"
@@ -33,6 +35,17 @@ class ScheduleService {
   virtual Result<BoxReply> GetScheduleProgramEx2(std::int32_t nIndex) = 0;
   // One schedule by ID.
   virtual Result<BoxReply> GetScheduleProgram2(std::string_view id) = 0;
+  // GetScheduleProgram2 for each ID, in the order of the IDs; the
+  // connection does it in one round trip.
+  virtual Result<std::vector<BoxReply>> GetSchedulePrograms2(const std::vector<std::string>& ids) {
+    std::vector<BoxReply> replies;
+    for (const std::string& id : ids) {
+      auto reply = GetScheduleProgram2(id);
+      if (!reply.ok()) return reply.error();
+      replies.push_back(std::move(*reply));
+    }
+    return replies;
+  }
   // Stores the record's nRecordStatus; `vUpdateFile` also rewrites the
   // schedule file.
   virtual Result<ErrReply> ModifyScheduleStatus(const Box& box, bool vUpdateFile) = 0;

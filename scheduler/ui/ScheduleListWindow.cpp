@@ -285,7 +285,9 @@ void ScheduleListWindow::UpdateButtons() {
 void ScheduleListWindow::OnTick() {
   if (model_.RefreshStatus()) UpdateRowLooks();
   if (const auto next = model_.NextText(); next && model_.selected()) nextText_ = QString::fromStdString(*next);
-  update();
+  // Only the two labels change with the time.
+  update(LabelArea(skin::kSkinClockLabel));
+  update(LabelArea(skin::kSkinNextLabel));
 }
 
 bool ScheduleListWindow::AskOkCancel(const ScheduleListModel::Question& question) {

@@ -139,6 +139,17 @@ HrReply CScheduleProgramCtrl::ActiveSchedule2(const SCHEDULE_PROGRAM_BOX& box) {
   return {S_OK};
 }
 
+std::vector<BoxReply> CScheduleProgramCtrl::GetSchedulePrograms2(const std::vector<std::string>& ids) {
+  std::vector<BoxReply> replies(ids.size());
+  CScheduleWnd* window = window_();
+  if (window == nullptr) return replies;
+  const auto boxes = window->GetSchedulePrograms2(ids);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (boxes[i]) replies[i] = {S_OK, *boxes[i]};
+  }
+  return replies;
+}
+
 BoxReply CScheduleProgramCtrl::GetScheduleProgramEx2(std::int32_t nIndex) {
   CScheduleWnd* window = window_();
   if (window == nullptr) return {};

@@ -43,6 +43,7 @@ class CScheduleProgramCtrl final : public IScheduleProgram,
   HrReply UninitialQuick() override;
   HrReply DelAnotherAPTimeConflictSp() override;
   BoxReply GetScheduleProgram2(std::string_view id) override;
+  std::vector<BoxReply> GetSchedulePrograms2(const std::vector<std::string>& ids) override;
   ErrReply UpdateScheduleProgram2(const SCHEDULE_PROGRAM_BOX& box, std::int32_t vUpdateFile) override;
   ErrReply AddScheduleProgram2(const SCHEDULE_PROGRAM_BOX& box) override;
   HrReply ActiveSchedule2(const SCHEDULE_PROGRAM_BOX& box) override;

@@ -6,7 +6,9 @@
 // controls through this interface and raises their events through it.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "interface/bus/ScheduleProgramBus.h"
 #include "interface/record/ScheduleProgramBox.h"
@@ -40,6 +42,8 @@ class IScheduleProgram {
   virtual HrReply UninitialQuick() = 0;
   virtual HrReply DelAnotherAPTimeConflictSp() = 0;
   virtual BoxReply GetScheduleProgram2(std::string_view id) = 0;
+  // GetScheduleProgram2 for each ID, in one call.
+  virtual std::vector<BoxReply> GetSchedulePrograms2(const std::vector<std::string>& ids) = 0;
   virtual ErrReply UpdateScheduleProgram2(const SCHEDULE_PROGRAM_BOX& box, std::int32_t vUpdateFile) = 0;
   virtual ErrReply AddScheduleProgram2(const SCHEDULE_PROGRAM_BOX& box) = 0;
   virtual HrReply ActiveSchedule2(const SCHEDULE_PROGRAM_BOX& box) = 0;

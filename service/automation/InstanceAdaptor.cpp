@@ -128,6 +128,41 @@ struct InstanceHandlers {
     if (sd_bus_message_read(call, "s", &id) < 0) return BadArguments(error);
     return ReplyBox(call, Engine(userdata).GetScheduleProgram2(id));
   }
+  static int GetSchedulePrograms2(sd_bus_message* call, void* userdata, sd_bus_error* error) {
+    std::vector<std::string> ids;
+    if (sd_bus_message_enter_container(call, 'a', "s") < 0) return BadArguments(error);
+    for (;;) {
+      const char* id = nullptr;
+      const int r = sd_bus_message_read(call, "s", &id);
+      if (r < 0) return BadArguments(error);
+      if (r == 0) break;
+      // One reply holds every record asked for: the ask is bounded.
+      if (ids.size() == automation::kMaxBatchedSchedules) return BadArguments(error);
+      ids.emplace_back(id);
+    }
+    if (sd_bus_message_exit_container(call) < 0) return BadArguments(error);
+    const std::vector<BoxReply> replies = Engine(userdata).GetSchedulePrograms2(ids);
+
+    sd_bus_message* raw = nullptr;
+    int r = sd_bus_message_new_method_return(call, &raw);
+    if (r < 0) return r;
+    sdbus::MessagePtr message(raw);
+    if ((r = sd_bus_message_open_container(message.get(), 'a', "(iay)")) < 0) return r;
+    for (const BoxReply& reply : replies) {
+      if ((r = sd_bus_message_open_container(message.get(), 'r', "iay")) < 0) return r;
+      if ((r = sd_bus_message_append(message.get(), "i", reply.hr)) < 0) return r;
+      if (reply.box) {
+        const wire::BoxBytes bytes = wire::Encode(*reply.box);
+        r = sd_bus_message_append_array(message.get(), 'y', bytes.data(), bytes.size());
+      } else {
+        r = sd_bus_message_append_array(message.get(), 'y', nullptr, 0);
+      }
+      if (r < 0) return r;
+      if ((r = sd_bus_message_close_container(message.get())) < 0) return r;
+    }
+    if ((r = sd_bus_message_close_container(message.get())) < 0) return r;
+    return sd_bus_send(nullptr, message.get(), nullptr);
+  }
   static int UpdateScheduleProgram2(sd_bus_message* call, void* userdata, sd_bus_error* error) {
     const auto box = ReadBox(call);
     std::int32_t updateFile = 0;
@@ -212,6 +247,8 @@ const sd_bus_vtable kMethods[] = {
                              InstanceHandlers::DelAnotherAPTimeConflictSp, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_METHOD_WITH_NAMES("GetScheduleProgram2", "s", SD_BUS_PARAM(bstrID), "iay", SD_BUS_PARAM(hr) SD_BUS_PARAM(box),
                              InstanceHandlers::GetScheduleProgram2, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD_WITH_NAMES("GetSchedulePrograms2", "as", SD_BUS_PARAM(ids), "a(iay)", SD_BUS_PARAM(records),
+                             InstanceHandlers::GetSchedulePrograms2, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_METHOD_WITH_NAMES("UpdateScheduleProgram2", "ayi", SD_BUS_PARAM(box) SD_BUS_PARAM(vUpdateFile), "ii",
                              SD_BUS_PARAM(hr) SD_BUS_PARAM(nErr), InstanceHandlers::UpdateScheduleProgram2,
                              SD_BUS_VTABLE_UNPRIVILEGED),

@@ -222,6 +222,17 @@ bool CScheduleWnd::GetScheduleProgram2(std::string_view id, SCHEDULE_PROGRAM_BOX
   return true;
 }
 
+std::vector<std::optional<SCHEDULE_PROGRAM_BOX>> CScheduleWnd::GetSchedulePrograms2(
+    const std::vector<std::string>& ids) {
+  log_.Write("[Wakeward][CScheduleWnd][GetSchedulePrograms2] Entry");
+  std::vector<std::optional<SCHEDULE_PROGRAM_BOX>> boxes(ids.size());
+  if (!monitor_) return boxes;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (auto record = monitor_->FindSchedule(ids[i])) boxes[i] = (*record)->ToBox();
+  }
+  return boxes;
+}
+
 bool CScheduleWnd::GetScheduleProgram2(std::int32_t index, SCHEDULE_PROGRAM_BOX* box) {
   log_.Write("[Wakeward][CScheduleWnd][GetScheduleProgram2] Entry2");
   if (!monitor_ || box == nullptr || index < 0) return false;

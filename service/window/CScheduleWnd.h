@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "interface/record/ScheduleProgramBox.h"
@@ -98,6 +99,9 @@ class CScheduleWnd {
   bool GetScheduleProgram2(std::string_view id, SCHEDULE_PROGRAM_BOX* box);
   // By index in the visible list.
   bool GetScheduleProgram2(std::int32_t index, SCHEDULE_PROGRAM_BOX* box);
+  // The records of several schedules in one call (the list window's
+  // refresh): for each ID its record, or nothing when there is none.
+  std::vector<std::optional<SCHEDULE_PROGRAM_BOX>> GetSchedulePrograms2(const std::vector<std::string>& ids);
   std::int32_t GetScheduleProgramNum();
   bool DelAnotherAPTimeConflictSp();
   bool SetWakeUpSchedule(std::int32_t seconds);

@@ -106,6 +106,31 @@ TEST_F(AutomationBusTest, ConflictingAddFailsWithNErr7AndUnknownUpdateSucceeds) 
   EXPECT_EQ(again->hr, E_FAIL);
 }
 
+TEST_F(AutomationBusTest, SeveralRecordsInOneCallAnswerAsOneCallEach) {
+  auto client = Connect();
+  ASSERT_TRUE(client);
+  ASSERT_EQ(client->AddScheduleProgram2(DailyBox("SI_A", 20, 0, 30))->hr, S_OK);
+  ASSERT_EQ(client->AddScheduleProgram2(DailyBox("SI_B", 21, 0, 30))->hr, S_OK);
+  const std::vector<std::string> ids{"SI_B", "SI_MISSING", "SI_A", "SI_B"};
+  auto batch = client->GetSchedulePrograms2(ids);
+  ASSERT_TRUE(batch) << batch.error().message;
+  ASSERT_EQ(batch->size(), ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    auto single = client->GetScheduleProgram2(ids[i]);
+    ASSERT_TRUE(single);
+    EXPECT_EQ((*batch)[i].hr, single->hr) << ids[i];
+    EXPECT_EQ((*batch)[i].box.has_value(), single->box.has_value()) << ids[i];
+    if (single->box) {
+      EXPECT_EQ(wire::GetText((*batch)[i].box->ID), ids[i]);
+    }
+  }
+  auto none = client->GetSchedulePrograms2({});
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->empty());
+  // More than one reply may hold is refused before it is sent.
+  EXPECT_FALSE(client->GetSchedulePrograms2(std::vector<std::string>(automation::kMaxBatchedSchedules + 1, "SI_A")));
+}
+
 TEST_F(AutomationBusTest, EmptyListLookupsAndShortWakeUpFail) {
   auto client = Connect();
   ASSERT_TRUE(client);

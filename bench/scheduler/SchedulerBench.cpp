@@ -188,17 +188,22 @@ int main(int argc, char** argv) {
 
   // 1. Start-up, both programs alternating so that both see the same machine.
   std::vector<double> bare;
+  std::vector<double> bareText;
   std::vector<double> scheduler;
   for (int i = 0; i < starts; ++i) {
     bare.push_back(TimeToMapped(watcher, {QUORVANE_BARE_WINDOW}, "Bare Qt window"));
+    bareText.push_back(TimeToMapped(watcher, {QUORVANE_BARE_WINDOW, "--text"}, "Bare Qt window"));
     scheduler.push_back(TimeToMapped(watcher, {QUORVANE_SCHEDULER_PROGRAM}, "Scheduler"));
   }
   const double bareMedian = Median(bare);
+  const double bareTextMedian = Median(bareText);
   const double schedulerMedian = Median(scheduler);
   std::printf("start-up until the window is mapped (median of %d, empty list):\n", starts);
-  std::printf("  bare Qt window      %8.1f ms\n", bareMedian);
-  std::printf("  Velmora Scheduler   %8.1f ms\n", schedulerMedian);
-  std::printf("  ratio               %8.2f (goal: at most 2)\n", schedulerMedian / bareMedian);
+  std::printf("  bare Qt window              %8.1f ms\n", bareMedian);
+  std::printf("  bare Qt window with a label %8.1f ms\n", bareTextMedian);
+  std::printf("  Velmora Scheduler           %8.1f ms\n", schedulerMedian);
+  std::printf("  ratio to the bare window    %8.2f (goal: at most 2)\n", schedulerMedian / bareMedian);
+  std::printf("  ratio to the labelled one   %8.2f\n", schedulerMedian / bareTextMedian);
 
   // 2. The refresh with 200 schedules.
   for (int i = 0; i < 200; ++i) {

@@ -51,6 +51,8 @@ class SchedulerImportE2eTest : public ::testing::Test {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     ASSERT_TRUE(bus_.ok()) << bus_.error();
     UseLocationsIn(folder_.path());
+    // The scheduler's one-instance lock: this test's own, not the machine's.
+    ::setenv("QUORVANE_LOCK_DIR", folder_.File("locks").c_str(), 1);
     SettingsStore settings;
     const std::string exchange = folder_.File("exchange") + "/";
     ASSERT_TRUE(settings.WriteString(Hive::LocalMachine, iepg::kIepgKey, iepg::kDataPathValue, exchange));
@@ -80,7 +82,8 @@ TEST_F(SchedulerImportE2eTest, AnImportedRecordIsConfirmedInTheEditorAndStored) 
                                 std::nullopt, {"QUORVANE_DATA_DIR=" + dataDir}, "started")
                   .ok());
   ASSERT_TRUE(WaitUntil([] { return platform::FindWindow("TeskIr_Scheduler").has_value(); }))
-      << "the scheduler's main window did not appear";
+      << "the scheduler's main window did not appear; its output:\n"
+      << iepg::testing::ReadText(log);
 
   // A record request for channel 5, 2030-01-31 14:00 UTC, 45 minutes.
   const std::string download = folder_.File("Late Show.tvpi");

@@ -204,9 +204,14 @@ std::string_view RecordingUsage() {
          "  -startr2:\"<name>.ts\"  recording name (the last one given counts)\n"
          "  -limit:<seconds>       length of the recording (0 or more)\n"
          "  -folder:\"<folder>\"     folder of the recording (created when missing)\n"
-         "  -vbaver:<kbit/s>       video bit rate, 1 to 1000000 (default 8000)\n"
-         "  -splitsize:<bytes>     start a new piece after this many bytes (0: no split)\n"
-         "  -vinput:<n> -cbr:<0|1> -aoutfmt:<n> -abindex:<n>   logged only\n";
+         "  -vbaver:<kbit/s>       average MPEG-2 video bit rate (default 8000)\n"
+         "  -cbr:<0|1>             1 constant video bit rate, 0 variable (0.6 to 1.4 times the average)\n"
+         "  -abindex:<code>        MPEG-1 Layer II audio rate: 1, 2, 4, ... 512 = 64, 96, 112, 128, 160,\n"
+         "                         192, 224, 256, 320, 384 kbit/s\n"
+         "  -vinput:<n>            video input of the capture device (1 Composite, 2 S-Video, 4 YPbPr)\n"
+         "  -splitsize:<bytes>     new piece at the first key picture after this many bytes (0: no split)\n"
+         "  -aoutfmt:<n>           logged only\n"
+         "test switches: --test-pattern (record a test pattern), --no-pacing (generate faster than real time)\n";
 }
 
 }  // namespace quorvane::tools::testcmd

@@ -9,6 +9,10 @@
 
 #include "tools/TestCmd/TestCmdProgram.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 int main(int argc, char** argv) {
   // SIGTERM and SIGINT are taken by a thread of their own, which asks the
   // recording to end; SIGUSR1 only releases that thread at the end.
@@ -18,6 +22,8 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGUSR1);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  // A closed output (the starter went away) must not end the recording.
+  signal(SIGPIPE, SIG_IGN);
 
   quorvane::tools::testcmd::TestCmdProgram program(quorvane::platform::RealClock(), std::cout, std::cerr);
   std::thread watcher([&program, signals] {
@@ -28,8 +34,11 @@ int main(int argc, char** argv) {
     }
   });
 
-  const std::vector<std::string> args(argv, argv + argc);
-  const int status = program.Run(args);
+  // FFmpeg's own chatter stays out of the output; its errors come back as
+  // values and are logged by the program.
+  av_log_set_level(AV_LOG_ERROR);
+  std::vector<std::string> args(argv, argv + argc);
+  const int status = program.Run(std::move(args));
 
   pthread_kill(watcher.native_handle(), SIGUSR1);
   watcher.join();

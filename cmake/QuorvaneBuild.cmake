@@ -58,3 +58,27 @@ function(quorvane_add_test name)
   set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QUORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUORVANE_BINARY_DIR=${PROJECT_BINARY_DIR};${T_ENV}")
 endfunction()
+
+# quorvane_add_desktop_ui(PREFIX PROGRAM) in a desktop program's ui/ folder:
+# every view file there makes the library quorvane_<PREFIX>_ui on the
+# program's engine (quorvane_<PREFIX>_engine) and the shared Qt layer;
+# main.cpp makes the program PROGRAM (its file name, blanks allowed),
+# installed to bin/.
+function(quorvane_add_desktop_ui prefix program)
+  find_package(Qt6 REQUIRED COMPONENTS Widgets)
+  file(GLOB view_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER view_sources EXCLUDE REGEX "/main\\.cpp$")
+  if(view_sources)
+    add_library(quorvane_${prefix}_ui STATIC ${view_sources})
+    set_target_properties(quorvane_${prefix}_ui PROPERTIES AUTOMOC ON)
+    target_link_libraries(quorvane_${prefix}_ui PUBLIC quorvane_options quorvane_${prefix}_engine quorvane_ui Qt6::Widgets)
+  endif()
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+    string(TOLOWER "${program}" target)
+    string(REPLACE " " "_" target "${target}")
+    add_executable(${target} main.cpp)
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME "${program}")
+    target_link_libraries(${target} PRIVATE quorvane_options quorvane_${prefix}_ui)
+    install(TARGETS ${target} RUNTIME DESTINATION bin)
+  endif()
+endfunction()

@@ -9,4 +9,9 @@ namespace quorvane::platform {
 
 std::string InstalledDataFolder();
 
+// Where a program finds its data: $QUORVANE_DATA_DIR for a tree that is
+// not installed (the build tree, tests, screenshots), else the installed
+// data folder.
+std::string ProgramDataFolder();
+
 }  // namespace quorvane::platform

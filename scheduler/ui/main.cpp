@@ -15,40 +15,22 @@
 #include "platform/loop/EventLoop.h"
 #include "platform/paths/InstallFolders.h"
 #include "platform/process/ChildProcess.h"
+#include "platform/process/CommandLine.h"
 #include "scheduler/app/MediaCenterReminder.h"
 #include "scheduler/app/SchedulerStartup.h"
 #include "scheduler/editor/DiskSpace.h"
 #include "scheduler/ui/SchedulerFlows.h"
 #include "scheduler/ui/SchedulerMainWindow.h"
 
-namespace {
-
-// The whole command line after the program's name, as one text.
-std::string CommandLineOf(int argc, char** argv) {
-  std::string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line += ' ';
-    line += argv[i];
-  }
-  return line;
-}
-
-// Where the skin and pictures are: $QUORVANE_DATA_DIR for a tree that is
-// not installed (tests, screenshots), else the installed data folder.
-std::string DataFolder() {
-  const QByteArray folder = qgetenv("QUORVANE_DATA_DIR");
-  return folder.isEmpty() ? quorvane::platform::InstalledDataFolder() : folder.toStdString();
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   using namespace quorvane;
+  // Read before Qt takes its own options out of the command line.
+  const std::string commandLine = platform::CommandLineAfterProgram(argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velmora Scheduler"));
 
   platform::Clock& clock = platform::RealClock();
-  auto instance = scheduler::ClaimSchedulerInstance(CommandLineOf(argc, argv), clock);
+  auto instance = scheduler::ClaimSchedulerInstance(commandLine, clock);
   if (!instance.ok()) {
     platform::DebugOutput("[CScheduleApp] " + instance.error().message);
     return 1;
@@ -72,7 +54,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  const std::string dataFolder = DataFolder();
+  const std::string dataFolder = platform::ProgramDataFolder();
   const scheduler::FileSystemDiskSpace disks;
   const scheduler::MediaCenterReminder reminder(store);
   platform::DetachedStarter starter;

@@ -27,9 +27,13 @@
 #include "platform/winmsg/WindowBusName.h"
 #include "platform/winmsg/WindowEndpoint.h"
 #include "tests/support/PrivateBus.h"
+#include "tests/support/QtWait.h"
 
 namespace quorvane::ui {
 namespace {
+
+using quorvane::testing::RunQtUntil;
+using quorvane::testing::RunQtFor;
 
 using namespace std::chrono_literals;
 using platform::EventLoop;
@@ -41,30 +45,6 @@ using platform::WindowMessage;
 constexpr auto kGuard = 10s;
 
 bool OnGuiThread() { return QThread::currentThread() == qApp->thread(); }
-
-// Runs Qt's event loop (and so the bridged loop) until `done` holds or the
-// guard time has passed.
-bool RunQtUntil(const std::function<bool()>& done) {
-  if (done()) return true;
-  QEventLoop qtLoop;
-  QTimer check;
-  check.setInterval(5);
-  QObject::connect(&check, &QTimer::timeout, &qtLoop, [&] {
-    if (done()) qtLoop.quit();
-  });
-  QTimer::singleShot(kGuard, &qtLoop, &QEventLoop::quit);
-  check.start();
-  qtLoop.exec();
-  return done();
-}
-
-// Runs Qt's event loop for `duration`, for checks that something does not
-// happen.
-void RunQtFor(std::chrono::milliseconds duration) {
-  QEventLoop qtLoop;
-  QTimer::singleShot(duration, &qtLoop, &QEventLoop::quit);
-  qtLoop.exec();
-}
 
 class QtLoopBridgeTest : public ::testing::Test {
  protected:

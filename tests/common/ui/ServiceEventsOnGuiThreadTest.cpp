@@ -21,30 +21,17 @@
 #include "tests/service/automation/ServiceProcess.h"
 #include "tests/support/IsolatedLocations.h"
 #include "tests/support/PrivateBus.h"
+#include "tests/support/QtWait.h"
 #include "tests/support/TempDir.h"
 
 namespace quorvane::ui {
 namespace {
 
+using quorvane::testing::RunQtUntil;
+
 using namespace std::chrono_literals;
 using automation::ScheduleProgramClient;
 using platform::S_OK;
-
-constexpr auto kGuard = 20s;
-
-bool RunQtUntil(const std::function<bool()>& done) {
-  if (done()) return true;
-  QEventLoop qtLoop;
-  QTimer check;
-  check.setInterval(5);
-  QObject::connect(&check, &QTimer::timeout, &qtLoop, [&] {
-    if (done()) qtLoop.quit();
-  });
-  QTimer::singleShot(kGuard, &qtLoop, &QEventLoop::quit);
-  check.start();
-  qtLoop.exec();
-  return done();
-}
 
 // A window that shows what the service said, as the scheduler's list
 // window will: the sink only writes into it.

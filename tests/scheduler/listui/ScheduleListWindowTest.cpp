@@ -25,27 +25,16 @@
 #include "tests/service/automation/ServiceProcess.h"
 #include "tests/support/IsolatedLocations.h"
 #include "tests/support/PrivateBus.h"
+#include "tests/support/QtWait.h"
 #include "tests/support/TempDir.h"
 
 namespace quorvane::ui {
 namespace {
 
+using quorvane::testing::RunQtUntil;
+
 using namespace std::chrono_literals;
 using platform::S_OK;
-
-bool RunQtUntil(const std::function<bool()>& done, std::chrono::milliseconds guard = 20s) {
-  if (done()) return true;
-  QEventLoop qtLoop;
-  QTimer check;
-  check.setInterval(5);
-  QObject::connect(&check, &QTimer::timeout, &qtLoop, [&] {
-    if (done()) qtLoop.quit();
-  });
-  QTimer::singleShot(guard, &qtLoop, &QEventLoop::quit);
-  check.start();
-  qtLoop.exec();
-  return done();
-}
 
 // Answers the next message box with `button` once it is shown.
 void AnswerNextMessageBox(QMessageBox::StandardButton button, std::string* text = nullptr) {

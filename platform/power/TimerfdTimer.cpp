@@ -85,9 +85,9 @@ TimerfdTimer::~TimerfdTimer() {
 }
 
 Status TimerfdTimer::SetTime(WallTime due) {
-  itimerspec spec{};
-  spec.it_value = ToTimespec(due);
-  if (::timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) != 0) {
+  itimerspec dueTime{};
+  dueTime.it_value = ToTimespec(due);
+  if (::timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &dueTime, nullptr) != 0) {
     return MakeError(ErrnoText("cannot arm the timer", errno));
   }
   return Status::Ok();

@@ -245,6 +245,9 @@ inline constexpr auto kLanguageKeyTable = std::to_array<LanguageKeyEntry>({
      kLangKeywise},
     {"LAB", "LAB_FINISH_LEARN_2", "Click Finish to close this wizard.", kLangKeywise},
     {"LAB", "LAB_FINISH_LEARN_3", "Create a recording schedule now!", kLangKeywise},
+    // Finish could not write the device entry (a name the registry refuses, say).
+    {"LAB", "LAB_REGISTER_DEVICE_FAILED",
+     "The set top box could not be registered. Please go back and check its name.", kLangKeywise},
     // Tray menu.
     {"LAB", "LAB_SCHEDULE_RECORD", "Schedule Record", kLangKeywise},
     {"LAB", "LAB_DEVICE_MANAGER", "Device Manager", kLangKeywise},

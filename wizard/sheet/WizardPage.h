@@ -38,6 +38,16 @@ class WizardPage {
   virtual unsigned OnSetActive(WizardSheetData& sheet) = 0;
   virtual PageMove OnWizardNext(WizardSheetData& sheet) = 0;
   virtual PageMove OnWizardBack(WizardSheetData& sheet) = 0;
+  // Finish was pressed on this page; false keeps the wizard open.
+  virtual bool OnWizardFinish(WizardSheetData& /*sheet*/) { return true; }
+  // Cancel was pressed while this page is current: the sheet asks the
+  // cancel question between these two calls (a page that captures stops
+  // meanwhile, and goes on when the wizard does).
+  virtual void OnCancelQuestion(WizardSheetData& /*sheet*/) {}
+  virtual void OnCancelAnswered(WizardSheetData& /*sheet*/, bool /*wizardEnds*/) {}
+  // The page stops being the current one (after a move was allowed, and
+  // when the wizard ends): stop timers, let the device go.
+  virtual void OnKillActive(WizardSheetData& /*sheet*/) {}
 };
 
 }  // namespace quorvane::wizard

@@ -1,0 +1,34 @@
+#pragma once
+// Removing the schedules that name a device, once the device itself has
+// been removed from the list: the device list's question announces it.
+
+#include <string_view>
+
+#include "interface/client/ScheduleProgramClient.h"
+#include "platform/base/Result.h"
+
+namespace quorvane::wizard {
+
+class ScheduleRemover {
+ public:
+  virtual ~ScheduleRemover() = default;
+  // Removes every schedule whose device is `device` (ignoring letter case,
+  // as device names are registry key names); returns how many went.
+  virtual platform::Result<int> RemoveSchedulesOf(std::string_view device) = 0;
+};
+
+// Through the schedule service's automation interface: the schedules are
+// read by index and removed by ID.
+class ServiceScheduleRemover final : public ScheduleRemover {
+ public:
+  // More schedules than any list holds; a count above it is not believed.
+  static constexpr int kMaxSchedules = 10000;
+
+  explicit ServiceScheduleRemover(automation::ClientOptions options = {}) : options_(options) {}
+  platform::Result<int> RemoveSchedulesOf(std::string_view device) override;
+
+ private:
+  automation::ClientOptions options_;
+};
+
+}  // namespace quorvane::wizard

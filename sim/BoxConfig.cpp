@@ -44,8 +44,9 @@ platform::Status SetBoxSetting(BoxConfig& config, std::string_view key, std::str
   if (key == "min-gap-ms") return set_int(config.min_gap_ms, 0, 60000);
   if (key == "boot-ms") return set_int(config.boot_ms, 0, 600000);
   if (key == "input") return set_int(config.input, 1, kCaptureInputCount);
+  if (key == "toggle") return set_flag(config.honour_toggle);
   return platform::MakeError("unknown setting \"" + std::string(key) +
-                             "\" (known: digits, ok, hundred, decimal, commit-ms, min-gap-ms, boot-ms, input, "
+                             "\" (known: digits, ok, hundred, decimal, commit-ms, min-gap-ms, boot-ms, input, toggle, "
                              "power, channel)");
 }
 

@@ -19,12 +19,13 @@ struct BoxConfig {
   int min_gap_ms = 150;       // keys closer to the previous received key are missed
   int boot_ms = 0;            // after power on, keys other than POWER are ignored this long
   int input = 1;              // capture input the box's video is wired to (1..4)
+  bool honour_toggle = false; // a repeat with an unchanged toggle bit is a held key
 };
 
 inline constexpr int kCaptureInputCount = 4;
 
 // Sets one setting by its front-end name: digits, ok, hundred, decimal,
-// commit-ms, min-gap-ms, boot-ms, input. Bad names and values are errors
+// commit-ms, min-gap-ms, boot-ms, input, toggle. Bad names and values are errors
 // naming the allowed values.
 platform::Status SetBoxSetting(BoxConfig& config, std::string_view key, std::string_view value);
 

@@ -80,4 +80,10 @@ std::optional<RemoteKey> RemoteControl::Identify(const platform::IrCode& code) {
   return std::nullopt;
 }
 
+std::optional<bool> RemoteControl::ToggleOf(const platform::IrCode& code) {
+  const std::size_t space = std::size_t{kToggleFirst} + 1;
+  if (code.durations.size() <= space) return std::nullopt;
+  return code.durations[space] * 2 > kZeroSpace + kOneSpace;
+}
+
 }  // namespace quorvane::sim

@@ -24,6 +24,8 @@ class RemoteControl {
   static platform::IrCode BasePattern(RemoteKey key, bool toggle = false);
   // Which key of this remote a received code is, by the same-key rule.
   static std::optional<RemoteKey> Identify(const platform::IrCode& code);
+  // The toggle bit as the durations carry it (its space is long for 1).
+  static std::optional<bool> ToggleOf(const platform::IrCode& code);
 
  private:
   std::mt19937 random_;

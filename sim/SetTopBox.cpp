@@ -112,7 +112,7 @@ void SetTopBox::HandleDigit(int digit, platform::MonoTime at, std::string& effec
   effect += "entry " + PendingEntry();
 }
 
-void SetTopBox::Receive(std::optional<RemoteKey> key, platform::MonoTime at) {
+void SetTopBox::Receive(std::optional<RemoteKey> key, platform::MonoTime at, std::optional<bool> toggle) {
   Settle(at);
   const std::string name = key ? std::string(KeyName(*key)) : "unknown";
   const bool power = key == RemoteKey::kPower;
@@ -125,6 +125,15 @@ void SetTopBox::Receive(std::optional<RemoteKey> key, platform::MonoTime at) {
     return;
   }
   last_received_ = at;
+  // RC-5/RC-6 style: a frame of the same key with the same toggle value is
+  // the previous press still held, not a new press.
+  const bool repeat = config_.honour_toggle && toggle && key && last_key_ == key && last_toggle_ == toggle;
+  last_key_ = key;
+  last_toggle_ = toggle;
+  if (repeat) {
+    Note(at, name, "ignored: the same press again (toggle unchanged)");
+    return;
+  }
   if (!key) {
     Note(at, name, "ignored: not a key of this box's remote");
     return;

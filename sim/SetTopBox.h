@@ -15,6 +15,8 @@
 //   at least one major digit; up to three minor digits follow it.
 // - A key closer than min_gap_ms to the previous received key is missed;
 //   the receiver is busy for that long after each key it takes.
+// - With honour_toggle, a frame repeating the previous key with the same
+//   toggle bit is a held key, not a new press, and is ignored.
 // - Off, the box reacts to POWER only; for boot_ms after power on it
 //   reacts to POWER only as well. Power on keeps the last channel.
 // - A channel of only zeros is refused; leading zeros are dropped.
@@ -45,7 +47,9 @@ class SetTopBox {
   explicit SetTopBox(BoxConfig config = {});
 
   // A key from the IR receiver; nullopt is a code of no key of the remote.
-  void Receive(std::optional<RemoteKey> key, platform::MonoTime at);
+  // `toggle` is the frame's toggle bit; with honour_toggle a key whose
+  // toggle equals the previous frame's of the same key is ignored.
+  void Receive(std::optional<RemoteKey> key, platform::MonoTime at, std::optional<bool> toggle = std::nullopt);
   void Settle(platform::MonoTime now);
 
   bool IsOn() const { return on_; }
@@ -84,6 +88,8 @@ class SetTopBox {
   std::string channel_ = "1";
   Entry entry_;
   std::optional<platform::MonoTime> last_received_;
+  std::optional<RemoteKey> last_key_;
+  std::optional<bool> last_toggle_;
   std::deque<ReceivedKey> log_;
 };
 

@@ -61,7 +61,7 @@ platform::Result<std::optional<RemoteKey>> SimulatedHardware::Blast(const platfo
   if (!decoded.ok()) return decoded.error();
   const std::optional<RemoteKey> key = RemoteControl::Identify(*decoded);
   std::lock_guard lock(mutex_);
-  box_.Receive(key, clock_.Mono());
+  box_.Receive(key, clock_.Mono(), key ? RemoteControl::ToggleOf(*decoded) : std::nullopt);
   return key;
 }
 
@@ -69,14 +69,15 @@ PressResult SimulatedHardware::Press(RemoteKey key, Aim aim) {
   std::lock_guard lock(mutex_);
   PressResult result;
   // Encoding cannot fail: the remote's frames are within the format's bounds.
-  result.code = platform::EncodeIrCode(remote_.Press(key)).value();
+  const platform::IrCode pressed = remote_.Press(key);
+  result.code = platform::EncodeIrCode(pressed).value();
   if (aim != Aim::kBox && sensor_ == SensorState::kWaiting) {
     sensor_ = SensorState::kHolding;
     held_code_ = result.code;
     held_key_ = std::string(KeyName(key));
     result.caught = true;
   }
-  if (aim != Aim::kSensor) box_.Receive(key, clock_.Mono());
+  if (aim != Aim::kSensor) box_.Receive(key, clock_.Mono(), RemoteControl::ToggleOf(pressed));
   return result;
 }
 

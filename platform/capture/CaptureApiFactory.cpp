@@ -1,6 +1,7 @@
 #include "platform/capture/CaptureApi.h"
 #include "platform/capture/ComPtr.h"
 #include "platform/capture/SimulatorCaptureApi.h"
+#include "platform/capture/V4l2CaptureApi.h"
 
 namespace quorvane::platform {
 
@@ -14,9 +15,8 @@ HRESULT CreateCaptureApi(const CaptureFilter* filter, ITeskUSBHDAPI** api) {
       *api = new SimulatorCaptureApi();
       return S_OK;
     case CaptureBackend::kV4l2:
-      // The kernel-IR backend (V4L2 video, /dev/lirc* sensor and blaster)
-      // is created here once it exists.
-      return E_NOTIMPL;
+      // V4L2 video with the kernel IR device paired to it.
+      return CreateV4l2CaptureApi(api);
   }
   return E_INVALIDARG;
 }

@@ -8,6 +8,7 @@
 #include "common/settings/DeviceRegistry.h"
 #include "platform/base/Utf16.h"
 #include "platform/capture/CaptureDeviceFinder.h"
+#include "platform/capture/IrProtocol.h"
 #include "platform/debug/DebugOutput.h"
 #include "platform/files/AccountIdentity.h"
 #include "platform/registry/HiveNames.h"
@@ -141,8 +142,24 @@ void BoxControl::SendKeys(const ComPtr<platform::ITeskUSBHDAPI>& api, const plat
   if (Failed(api.As(&ir)) || !ir) return;
   log_.Write("[Wakeward][CScheduleWnd][InitializeBox] IRemoteLearning");
   if (Succeeded(ir->IRInit(filter))) log_.Write("[Wakeward][CScheduleWnd][InitializeBox] IRInit succeeded");
+  // The code sent last and the key slot it came from: the same key again
+  // goes out with the other toggle value.
+  std::optional<KeyCode> lastKey;
+  KeyCode lastSent{};
   const auto send = [&](const KeyCode& code) {
-    return !IsEmptyCode(code) && Succeeded(ir->SendIRCode(code.data(), static_cast<std::int32_t>(code.size())));
+    if (IsEmptyCode(code)) return false;
+    KeyCode wire = code;
+    if (flipToggle_ && lastKey && *lastKey == code) {
+      auto previous = platform::DecodeIrCode(lastSent);
+      if (previous.ok() && platform::HasFlippableToggle(*previous)) {
+        auto flipped = platform::FlipToggle(*previous);
+        auto encoded = flipped.ok() ? platform::EncodeIrCode(*flipped) : platform::Result<platform::IrCodeBytes>(flipped.error());
+        if (encoded.ok()) std::copy(encoded->begin(), encoded->end(), wire.begin());
+      }
+    }
+    lastKey = code;
+    lastSent = wire;
+    return Succeeded(ir->SendIRCode(wire.data(), static_cast<std::int32_t>(wire.size())));
   };
   if (withPower) {
     if (send(sequence_.power)) log_.Write("[Wakeward][CScheduleWnd][InitializeBox] power on");
@@ -163,6 +180,11 @@ int BoxControl::InitializeBox(BoxWindowState& window, int insource, std::string_
   platform::CaptureDeviceFinder finder;
   (void)finder.Select(devicenum + 1);
   const platform::CaptureFilter* filter = finder.Filter();
+  // Real and simulated devices can both be present: say which one is driven.
+  if (filter) {
+    log_.Printf("[Wakeward][CScheduleWnd][InitializeBox] capture device %d: %s (%s)", devicenum + 1,
+                filter->device.friendly_name.c_str(), filter->device.location.c_str());
+  }
   ComPtr<platform::ITeskUSBHDAPI> api;
   const platform::HRESULT created = platform::CreateCaptureApi(filter, api.Put());
   if (Failed(created)) {

@@ -80,6 +80,11 @@ class BoxControl {
   // Tells the console user that another program holds the capture device.
   void StopConflictDevice();
 
+  // Sending one key twice in a row ("11", "100") flips the toggle bit of
+  // RC-5/RC-6 style codes for the second press, so that the box takes it as
+  // a new press, not as the first one held down. On unless switched off.
+  void setToggleFlip(bool on) { flipToggle_ = on; }
+
   // What the last RetrieveDatabase built.
   const KeyTable& keyTable() const { return table_; }
   const KeySequence& sequence() const { return sequence_; }
@@ -100,6 +105,7 @@ class BoxControl {
   KeyTable table_{};
   KeySequence sequence_;
   std::chrono::milliseconds interval_ = kDefaultInterval;
+  bool flipToggle_ = true;
 };
 
 }  // namespace TESKTV::SERVICE

@@ -108,12 +108,17 @@ TEST_F(FakeSysfs, FinderListsAndSelectsOnlyQ311Devices) {
   EXPECT_EQ(finder.Select(2), E_INVALIDARG);
 }
 
-TEST_F(FakeSysfs, FactoryHasNoV4l2BackendYet) {
+TEST_F(FakeSysfs, FactoryCreatesTheV4l2BackendWhichNamesAMissingNode) {
   CaptureDeviceFinder finder({std::make_shared<V4l2DeviceSource>(root_)});
   ASSERT_EQ(finder.Select(1), S_OK);
-  ITeskUSBHDAPI* api = reinterpret_cast<ITeskUSBHDAPI*>(1);
-  EXPECT_EQ(CreateCaptureApi(finder.Filter(), &api), E_NOTIMPL);
-  EXPECT_EQ(api, nullptr);
+  ::setenv("QUORVANE_DEV_ROOT", (root_ / "dev").c_str(), 1);
+  ITeskUSBHDAPI* api = nullptr;
+  ASSERT_EQ(CreateCaptureApi(finder.Filter(), &api), S_OK);
+  ASSERT_NE(api, nullptr);
+  // The fake tree has no device nodes: Init fails instead of pretending.
+  EXPECT_EQ(api->Init(finder.Filter()), E_FAIL);
+  api->Release();
+  ::unsetenv("QUORVANE_DEV_ROOT");
 }
 
 TEST(CaptureDeviceFinder, DefaultSourcesCanBeReplacedInProcess) {

@@ -162,6 +162,8 @@ TEST_F(BoxControlTest, BoxThatIsOffIsSwitchedOnAndTuned) {
                        "[Wakeward][CScheduleWnd][RetrieveDatabase] 7:MajorLen = 1, :MinorLen=0",
                        "I=7",
                        "[Wakeward][CScheduleWnd][RetrieveDatabase] pnFireNum=2",
+                       std::string("[Wakeward][CScheduleWnd][InitializeBox] capture device 1: ") +
+                           sim::kSimulatedFriendlyName + " (in-process)",
                        "[Wakeward][CScheduleWnd][InitializeBox] IID_ITeskUSBHDAPI",
                        "[Wakeward][CScheduleWnd][InitializeBox] Init",
                        "[Wakeward][CScheduleWnd][InitializeBox] SetFuncMode succeede",
@@ -223,6 +225,38 @@ INSTANTIATE_TEST_SUITE_P(
                    {.digital = 2, .inputType = 1},
                    "1234", "", {"POWER", "1", "2", "3", "4"}, "1234"}),
     [](const ::testing::TestParamInfo<TuningCase>& tuning) { return std::string(tuning.param.name); });
+
+// A box that takes an unchanged toggle bit as a held key: the second 1 of
+// "11" (and the zeros of "100") only count when their toggle is flipped.
+TEST_F(BoxControlTest, RepeatedKeysGoOutWithTheToggleFlipped) {
+  struct Case {
+    const char* channel;
+    bool flip;
+    Lines keys;
+    std::string tuned;
+  } cases[] = {
+      {"11", true, {"1", "1"}, "11"},
+      {"100", true, {"1", "0", "0"}, "100"},
+      {"11", false, {"1", "1"}, "1"},
+      {"100", false, {"1", "0", "0"}, "10"},
+  };
+  WriteKeys();
+  Register({.digital = 1, .inputType = 0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.channel) + (c.flip ? " flipped" : " unflipped"));
+    hardware_->Reset();
+    Configure({{"digits", "3"}, {"ok", "0"}, {"toggle", "1"}, {"power", "on"}, {"channel", "44"}});
+    box_.setToggleFlip(c.flip);
+    Initialize(c.channel);
+    clock_.Advance(5s);  // the box settles a short entry after its pause
+    EXPECT_EQ(Received(), c.keys);
+    const auto status = hardware_->Status();
+    EXPECT_EQ(status.channel, c.tuned);
+    const bool ignored = std::any_of(status.received.begin(), status.received.end(),
+                                     [](const auto& line) { return line.effect.find("toggle unchanged") != std::string::npos; });
+    EXPECT_EQ(ignored, !c.flip);
+  }
+}
 
 TEST_F(BoxControlTest, BoxShowingAPictureGetsNoPowerKey) {
   WriteKeys();

@@ -1,13 +1,19 @@
 #include "sim/SimCli.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/capture/SimulatorProtocol.h"
 #include "platform/capture/SimulatorSocket.h"
+#include "platform/paths/ExecutablePath.h"
+#include "platform/paths/PathJoin.h"
 #include "sim/CommandHandler.h"
 #include "sim/SimServer.h"
 #include "sim/SimulatedHardware.h"
@@ -42,6 +48,12 @@ Commands:
                           typed, settings), the capture device (selected
                           input, signal, occupied, sensor) and the keys the
                           box received, with their times.
+  remote                  Open the remote control as a window; its keys
+                          press as "press" does (on a desktop).
+  tv                      Open a TV window showing what the capture device
+                          sees: the box's picture with its channel, "no
+                          signal" when the box is off or on another input,
+                          and whether the device is occupied.
   occupy on|off           Mark the capture device as held by another
                           capture application, or free it.
   configure SETTING=VALUE...
@@ -142,6 +154,28 @@ int Serve(const std::string& socket, const std::vector<std::string>& args, std::
   return 0;
 }
 
+// The windows are Qt programs of their own beside this one (so that the
+// daemon and this front end link no Qt); this process becomes the window.
+int OpenWindow(const std::string& command, const std::string& socket, const std::vector<std::string>& args,
+               std::ostream& out, std::ostream& err) {
+  auto folder = platform::ExecutableFolder();
+  if (!folder.ok()) {
+    err << "q311-sim: " << folder.error().message << "\n";
+    return 1;
+  }
+  const std::string program = platform::JoinPath(*folder, "q311-sim-" + command);
+  std::vector<std::string> words = {program, "--socket", socket};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  out.flush();
+  err.flush();
+  ::execv(program.c_str(), argv.data());
+  err << "q311-sim: cannot start the " << command << " window " << program << ": " << std::strerror(errno) << "\n";
+  return 1;
+}
+
 // Sends one request; prints the daemon's refusal or the failure to reach it.
 platform::Result<std::vector<std::string>> Ask(const std::string& socket, const std::string& request) {
   auto connection = platform::SimulatorConnection::Connect(socket);
@@ -194,6 +228,7 @@ int RunSimCli(int argc, const char* const* argv, std::ostream& out, std::ostream
     }
     return RunTeach(args[0], out, err);
   }
+  if (command == "remote" || command == "tv") return OpenWindow(command, socket, args, out, err);
 
   auto fail = [&](const std::string& message) {
     err << "q311-sim: " << message << "\n";

@@ -17,13 +17,10 @@ class ScheduleRemover {
   virtual platform::Result<int> RemoveSchedulesOf(std::string_view device) = 0;
 };
 
-// Through the schedule service's automation interface: the schedules are
-// read by index and removed by ID.
+// Through the schedule service's automation interface, as Kitroster does
+// (interface/client/DeviceSchedules).
 class ServiceScheduleRemover final : public ScheduleRemover {
  public:
-  // More schedules than any list holds; a count above it is not believed.
-  static constexpr int kMaxSchedules = 10000;
-
   explicit ServiceScheduleRemover(automation::ClientOptions options = {}) : options_(options) {}
   platform::Result<int> RemoveSchedulesOf(std::string_view device) override;
 

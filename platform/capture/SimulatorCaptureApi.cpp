@@ -4,28 +4,6 @@
 
 namespace quorvane::platform {
 
-HRESULT SimulatorCaptureApi::QueryInterface(const InterfaceId& iid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (iid == IUnknown::kIid || iid == ITeskUSBHDAPI::kIid) {
-    *object = static_cast<ITeskUSBHDAPI*>(this);
-  } else if (iid == IRemoteLearning::kIid) {
-    *object = static_cast<IRemoteLearning*>(this);
-  } else {
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
-}
-
-std::uint32_t SimulatorCaptureApi::AddRef() { return ++references_; }
-
-std::uint32_t SimulatorCaptureApi::Release() {
-  const std::uint32_t left = --references_;
-  if (left == 0) delete this;
-  return left;
-}
-
 HRESULT SimulatorCaptureApi::Bind(const CaptureFilter* filter) {
   if (!filter) return E_POINTER;
   if (filter->device.backend != CaptureBackend::kSimulator || !filter->device.simulator) return E_INVALIDARG;

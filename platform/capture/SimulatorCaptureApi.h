@@ -1,23 +1,17 @@
 #pragma once
 // The capture device component over a simulated device port.
 
-#include <atomic>
 #include <memory>
 
 #include "platform/capture/CaptureApi.h"
+#include "platform/capture/CaptureComponent.h"
 
 namespace quorvane::platform {
 
-class SimulatorCaptureApi final : public ITeskUSBHDAPI, public IRemoteLearning {
+class SimulatorCaptureApi final : public CaptureComponent {
  public:
   // Starts with one reference, owned by the caller.
   SimulatorCaptureApi() = default;
-  SimulatorCaptureApi(const SimulatorCaptureApi&) = delete;
-  SimulatorCaptureApi& operator=(const SimulatorCaptureApi&) = delete;
-
-  HRESULT QueryInterface(const InterfaceId& iid, void** object) override;
-  std::uint32_t AddRef() override;
-  std::uint32_t Release() override;
 
   HRESULT Init(const CaptureFilter* filter) override;
   HRESULT SetFuncMode(std::int32_t mode) override;
@@ -36,7 +30,6 @@ class SimulatorCaptureApi final : public ITeskUSBHDAPI, public IRemoteLearning {
   ~SimulatorCaptureApi() override = default;
   HRESULT Bind(const CaptureFilter* filter);
 
-  std::atomic<std::uint32_t> references_{1};
   std::shared_ptr<SimulatedDevicePort> port_;
   int input_count_ = 0;
   bool video_ready_ = false;  // Init succeeded

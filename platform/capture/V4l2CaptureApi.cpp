@@ -22,28 +22,6 @@ V4l2CaptureApi::~V4l2CaptureApi() {
   if (lirc_) lirc_->StopReceiving();
 }
 
-HRESULT V4l2CaptureApi::QueryInterface(const InterfaceId& iid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (iid == IUnknown::kIid || iid == ITeskUSBHDAPI::kIid) {
-    *object = static_cast<ITeskUSBHDAPI*>(this);
-  } else if (iid == IRemoteLearning::kIid) {
-    *object = static_cast<IRemoteLearning*>(this);
-  } else {
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
-}
-
-std::uint32_t V4l2CaptureApi::AddRef() { return ++references_; }
-
-std::uint32_t V4l2CaptureApi::Release() {
-  const std::uint32_t left = --references_;
-  if (left == 0) delete this;
-  return left;
-}
-
 HRESULT V4l2CaptureApi::Fail(HRESULT hr, std::string message) {
   last_error_ = std::move(message);
   DebugOutput("[capture] " + last_error_);

@@ -4,13 +4,13 @@
 // HRESULTs at the interface; the reason of the last one, worded for a
 // person, is kept in LastError() and written once to the debug output.
 
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/capture/CaptureApi.h"
+#include "platform/capture/CaptureComponent.h"
 #include "platform/capture/DeviceIo.h"
 #include "platform/capture/LircDevice.h"
 #include "platform/capture/V4l2Device.h"
@@ -24,16 +24,10 @@ struct V4l2CaptureSetup {
   std::string ir_setting;  // the IrDevice setting; "" pairs by USB device
 };
 
-class V4l2CaptureApi final : public ITeskUSBHDAPI, public IRemoteLearning {
+class V4l2CaptureApi final : public CaptureComponent {
  public:
   // Starts with one reference, owned by the caller.
   explicit V4l2CaptureApi(V4l2CaptureSetup setup);
-  V4l2CaptureApi(const V4l2CaptureApi&) = delete;
-  V4l2CaptureApi& operator=(const V4l2CaptureApi&) = delete;
-
-  HRESULT QueryInterface(const InterfaceId& iid, void** object) override;
-  std::uint32_t AddRef() override;
-  std::uint32_t Release() override;
 
   HRESULT Init(const CaptureFilter* filter) override;
   HRESULT SetFuncMode(std::int32_t mode) override;
@@ -58,7 +52,6 @@ class V4l2CaptureApi final : public ITeskUSBHDAPI, public IRemoteLearning {
   HRESULT Fail(HRESULT hr, std::string message);
   Result<std::string> VideoPath(const CaptureFilter* filter) const;
 
-  std::atomic<std::uint32_t> references_{1};
   V4l2CaptureSetup setup_;
   std::optional<V4l2Device> video_;
   std::vector<V4l2Input> inputs_;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "iepg/FileTypeRegistration.h"
+#include "iepg/DesktopTemplates.h"
 #include "platform/debug/DebugOutput.h"
 #include "platform/files/DurableWrite.h"
 #include "platform/paths/UserFolders.h"
@@ -33,20 +33,6 @@ Status ReplaceFile(const std::filesystem::path& target, std::string_view text) {
   return platform::files::WriteFileDurably(target.string(), text, options);
 }
 
-std::string EscapeXml(std::string_view text) {
-  std::string escaped;
-  for (char c : text) {
-    switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      default: escaped += c;
-    }
-  }
-  return escaped;
-}
-
 }  // namespace
 
 bool RunsAsRoot() { return ::geteuid() == 0; }
@@ -67,24 +53,7 @@ Result<std::string> DesktopDataFolder(bool systemWide) {
   return std::string(kDefaultSystemDataFolders);
 }
 
-std::string MimePackageText() {
-  const TitanFileType& record = kTitanFileTypes[0];
-  const TitanFileType& watch = kTitanFileTypes[1];
-  std::string text =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
-  text += "  <mime-type type=\"" + std::string(record.mimeType) + "\">\n";
-  text += "    <comment>" + EscapeXml(record.description) + "</comment>\n";
-  text += "    <glob pattern=\"*" + std::string(record.extension) + "\"/>\n";
-  text += "  </mime-type>\n";
-  text += "  <mime-type type=\"" + std::string(watch.mimeType) + "\">\n";
-  text += "    <comment>" + EscapeXml(watch.description) + "</comment>\n";
-  text += "    <alias type=\"" + std::string(kWatchTypeAlias) + "\"/>\n";
-  text += "    <glob pattern=\"*" + std::string(watch.extension) + "\"/>\n";
-  text += "  </mime-type>\n";
-  text += "</mime-info>\n";
-  return text;
-}
+std::string MimePackageText() { return std::string(templates::kMimePackage); }
 
 std::string DesktopExecArgument(std::string_view path) {
   // The quoting rule of the Exec key first ...
@@ -111,19 +80,12 @@ std::string DesktopExecArgument(std::string_view path) {
 }
 
 std::string DesktopEntryText(std::string_view executablePath) {
-  std::string text =
-      "[Desktop Entry]\n"
-      "Type=Application\n"
-      "Name=TeskIEPG\n"
-      "Comment=Schedules a recording from a downloaded TitanTV programme file\n";
-  text += "Exec=" + DesktopExecArgument(executablePath) + " %f\n";
-  text += "MimeType=";
-  for (const TitanFileType& type : kTitanFileTypes) text += std::string(type.mimeType) + ";";
-  text += "\n";
-  text +=
-      "NoDisplay=true\n"
-      "Terminal=false\n";
-  return text;
+  constexpr std::string_view kPlaceholder = "@EXEC@";
+  const std::string_view text = templates::kDesktopEntry;
+  const std::size_t at = text.find(kPlaceholder);
+  if (at == std::string_view::npos) return std::string(text);
+  return std::string(text.substr(0, at)) + DesktopExecArgument(executablePath) +
+         std::string(text.substr(at + kPlaceholder.size()));
 }
 
 Status InstallDesktopRegistration(const std::string& dataFolder, std::string_view executablePath) {

@@ -6,12 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
 #include <system_error>
 
 #include "interface/bus/ScheduleProgramBus.h"
 #include "platform/files/DurableWrite.h"
 #include "platform/paths/UserFolders.h"
 #include "service/host/ServiceIdentity.h"
+#include "service/host/SystemFileTemplates.h"
 
 namespace TESKTV::SERVICE {
 
@@ -27,6 +31,34 @@ const std::string kPolicyName = std::string(automation::kBusName) + ".conf";
 std::string CommandOf(const std::string& executable) {
   if (executable.find_first_of(" \t") == std::string::npos) return executable;
   return "\"" + executable + "\"";
+}
+
+// Replaces every placeholder of the shipped text; the values are inserted
+// as they are, never searched again.
+std::string FillTemplate(std::string_view text,
+                         std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+  std::string filled;
+  while (!text.empty()) {
+    const std::size_t at = text.find('@');
+    if (at == std::string_view::npos) break;
+    filled += text.substr(0, at);
+    text.remove_prefix(at);
+    bool replaced = false;
+    for (const auto& [placeholder, value] : values) {
+      if (text.starts_with(placeholder)) {
+        filled += value;
+        text.remove_prefix(placeholder.size());
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) {
+      filled += '@';
+      text.remove_prefix(1);
+    }
+  }
+  filled += text;
+  return filled;
 }
 
 platform::Error Failure(const std::string& what, int error) {
@@ -53,110 +85,15 @@ std::string SystemFileLocations::PolicyFile() const { return root + "/etc/dbus-1
 std::string SystemFileLocations::UnitFile() const { return root + "/etc/systemd/system/" + kUnitName; }
 
 std::string ActivationFileText(const std::string& executable, bool systemService) {
-  std::string text = "[D-BUS Service]\nName=" + std::string(automation::kBusName) + "\nExec=" + CommandOf(executable) +
-                     "\n";
-  if (systemService) text += "User=root\nSystemdService=" + std::string(kUnitName) + "\n";
-  return text;
+  return FillTemplate(systemService ? templates::kSystemActivation : templates::kSessionActivation,
+                      {{"@EXEC@", CommandOf(executable)}});
 }
 
 std::string UnitFileText(const std::string& executable, const std::string& workingDirectory) {
-  std::string text = "# " + std::string(kServiceDescription) + "\n";
-  text += "[Unit]\n";
-  text += "Description=" + std::string(kUnitDescription) + "\n";
-  text +=
-      "Requires=dbus.socket\n"
-      // The console user and the power actions come from logind.
-      "Wants=systemd-logind.service\n"
-      "After=dbus.socket systemd-logind.service\n"
-      "\n"
-      "[Service]\n"
-      "Type=notify\n";
-  text += "BusName=" + std::string(automation::kBusName) + "\n";
-  text += "ExecStart=" + CommandOf(executable) + "\n";
-  text += "WorkingDirectory=-" + workingDirectory + "\n";
-  text +=
-      "Restart=on-failure\n"
-      "\n"
-      "# Root, but only with what the features need: acting as the console user on\n"
-      "# the user's files and starting programs as the user (CAP_SETUID, CAP_SETGID),\n"
-      "# stopping those programs (CAP_KILL), wake-capable timers (CAP_WAKE_ALARM), and\n"
-      "# reaching the user's settings and session below a private home or runtime\n"
-      "# folder (CAP_DAC_READ_SEARCH, reading only).\n"
-      "CapabilityBoundingSet=CAP_SETUID CAP_SETGID CAP_KILL CAP_WAKE_ALARM CAP_DAC_READ_SEARCH\n"
-      "NoNewPrivileges=yes\n"
-      "\n"
-      "# The machine state; every user's programs read the machine settings in it.\n"
-      "StateDirectory=quorvane\n"
-      "StateDirectoryMode=0755\n"
-      "UMask=0022\n";
-  if (workingDirectory != "/var/lib/quorvane") {
-    text += "# The service log is written where its switch file is looked for.\n";
-    text += "ReadWritePaths=-" + workingDirectory + "\n";
-  }
-  text +=
-      "# Schedule files are written in the users' homes (as the user), and the\n"
-      "# recording program writes wherever its user chose: the homes stay as they are.\n"
-      "ProtectHome=no\n"
-      "ProtectSystem=full\n"
-      "# /sys is read-only but for the RTC's wake alarm and its wakeup setting.\n"
-      "ProtectKernelTunables=yes\n"
-      "ReadWritePaths=-/sys/class/rtc/rtc0 -/sys/class/rtc/rtc0/device/power\n"
-      "ProtectKernelModules=yes\n"
-      "ProtectKernelLogs=yes\n"
-      "ProtectControlGroups=yes\n"
-      "ProtectClock=yes\n"
-      "ProtectHostname=yes\n"
-      "PrivateMounts=yes\n"
-      "# IR through the capture device (lirc), the capture device itself, and the\n"
-      "# sound and video a recording program started by the service records.\n"
-      "DevicePolicy=closed\n"
-      "DeviceAllow=char-lirc rw\n"
-      "DeviceAllow=char-video4linux rw\n"
-      "DeviceAllow=char-alsa rw\n"
-      "# D-Bus and logind (AF_UNIX), device events (AF_NETLINK), and user databases\n"
-      "# that may be served over the network.\n"
-      "RestrictAddressFamilies=AF_UNIX AF_NETLINK AF_INET AF_INET6\n"
-      "RestrictNamespaces=yes\n"
-      "RestrictRealtime=yes\n"
-      "RestrictSUIDSGID=yes\n"
-      "LockPersonality=yes\n"
-      "SystemCallArchitectures=native\n"
-      "SystemCallFilter=@system-service\n"
-      "SystemCallErrorNumber=EPERM\n"
-      "\n"
-      "[Install]\n"
-      "WantedBy=multi-user.target\n";
-  return text;
+  return FillTemplate(templates::kUnit, {{"@EXEC@", CommandOf(executable)}, {"@WORKDIR@", workingDirectory}});
 }
 
-std::string PolicyFileText() {
-  const std::string name = automation::kBusName;
-  // Every interface the service's objects answer on; introspection, Peer
-  // and Properties are not used by its clients and stay closed.
-  const char* const calledInterfaces[] = {automation::kFactoryInterface, automation::kInstanceInterface,
-                                          automation::kWatchInterface};
-  std::string text =
-      "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\"\n"
-      " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-      "<busconfig>\n"
-      "  <!-- The service runs as root: only root may own the name. Its events go out as signals. -->\n"
-      "  <policy user=\"root\">\n";
-  text += "    <allow own=\"" + name + "\"/>\n";
-  text += "    <allow send_interface=\"" + std::string(automation::kEventsInterface) + "\" send_type=\"signal\"/>\n";
-  text +=
-      "  </policy>\n"
-      "  <!-- Anybody may call the service's own interfaces; the service itself\n"
-      "       admits only root and the user at the console. -->\n"
-      "  <policy context=\"default\">\n";
-  for (const char* interface : calledInterfaces) {
-    text += "    <allow send_destination=\"" + name + "\" send_interface=\"" + interface +
-            "\" send_type=\"method_call\"/>\n";
-  }
-  text +=
-      "  </policy>\n"
-      "</busconfig>\n";
-  return text;
-}
+std::string PolicyFileText() { return std::string(templates::kPolicy); }
 
 platform::Status WriteSystemFile(const std::string& path, const std::string& text) {
   const std::filesystem::path target(path);

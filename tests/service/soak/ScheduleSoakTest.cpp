@@ -121,7 +121,11 @@ class Soak {
   }
 
  private:
-  int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  // A range with low > high is undefined for the distribution: refused here.
+  int Between(int low, int high) {
+    EXPECT_LE(low, high);
+    return std::uniform_int_distribution<int>(low, std::max(low, high))(random_);
+  }
 
   // Moves the clock on, releasing an occupied device on the way.
   void AdvanceTo(std::int64_t target) {
@@ -171,7 +175,9 @@ class Soak {
   }
 
   ScheduleProgram RandomRecord(const std::string& id, std::int64_t from, std::int64_t to) {
-    const std::int64_t start = from + std::int64_t{Between(0, static_cast<int>((to - from) / 60))} * 60;
+    // Near the end of the run the window may have closed: the start is then `from`.
+    const int minutes = static_cast<int>(std::max<std::int64_t>(0, (to - from) / 60));
+    const std::int64_t start = from + std::int64_t{Between(0, minutes)} * 60;
     const std::int64_t minute = start - start % 60;
     const int kind = Between(0, 9);
     const std::int32_t interval = kind < 6 ? SCHEDULE::ONCE : kind < 8 ? SCHEDULE::WEEKLY : SCHEDULE::DAILY;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/CommandLine.h"
 #include "platform/capture/SimulatorProtocol.h"
 #include "platform/capture/SimulatorSocket.h"
 #include "platform/paths/ExecutablePath.h"
@@ -25,65 +26,117 @@ namespace {
 
 namespace wire = platform::simwire;
 
-constexpr const char* kUsage = R"(Usage: q311-sim [--socket PATH] COMMAND [ARGUMENTS]
+struct CommandHelp {
+  std::string_view name;
+  std::string_view synopsis;
+  std::string_view text;  // its lines, without indentation
+};
 
-The simulated Q311 USB capture device, the set-top box wired to it and the
-box's remote control.
+constexpr CommandHelp kCommands[] = {
+    {"serve", "serve [--seed N]",
+     "Run the simulator in the foreground until it is\n"
+     "stopped (Ctrl+C, SIGTERM or \"q311-sim stop\").\n"
+     "N seeds the remote's timing jitter.\n"},
+    {"press", "press [--at WHERE] KEY",
+     "Press a key of the remote. WHERE is both (the\n"
+     "default: the remote points at the box and the\n"
+     "capture device's IR sensor), sensor (only the\n"
+     "sensor, which takes the code while it is\n"
+     "learning) or box.\n"
+     "Keys: 0-9 OK POWER PLUS100 DOT MENU EXIT GUIDE\n"
+     "INFO MUTE (also ENTER, +100 and .).\n"},
+    {"teach", "teach FILE",
+     "Write a key file with this remote's keys in\n"
+     "their key positions (0-9, OK, POWER, PLUS100,\n"
+     "DOT), as learning them one by one would.\n"},
+    {"status", "status",
+     "Show the box (power, channel, the number being\n"
+     "typed, settings), the capture device (selected\n"
+     "input, signal, occupied, sensor) and the keys the\n"
+     "box received, with their times.\n"},
+    {"remote", "remote",
+     "Open the remote control as a window; its keys\n"
+     "press as \"press\" does (on a desktop).\n"},
+    {"tv", "tv",
+     "Open a TV window showing what the capture device\n"
+     "sees: the box's picture with its channel, \"no\n"
+     "signal\" when the box is off or on another input,\n"
+     "and whether the device is occupied.\n"},
+    {"occupy", "occupy on|off",
+     "Mark the capture device as held by another\n"
+     "capture application, or free it.\n"},
+    {"configure", "configure SETTING=VALUE...",
+     "Change settings, all or none of them:\n"
+     "  digits=2|3|4    digits of a full channel number\n"
+     "                  (a full number tunes at once)\n"
+     "  ok=0|1          OK/Enter needed after a shorter\n"
+     "                  number; without OK the box drops\n"
+     "                  it after the pause\n"
+     "  hundred=0|1     the box has a +100 key\n"
+     "  decimal=0|1     channels like 13.2 with the dot key\n"
+     "  commit-ms=N     pause after which a typed number\n"
+     "                  is settled (default 2000)\n"
+     "  min-gap-ms=N    keys closer than this to the\n"
+     "                  previous key are missed (default 150)\n"
+     "  boot-ms=N       start-up time after power on,\n"
+     "                  without picture (default 0)\n"
+     "  input=1..4      capture input the box is wired to\n"
+     "  power=on|off    switch the box directly\n"
+     "  channel=N[.M]   tune the box directly\n"},
+    {"reset", "reset",
+     "Back to the start: default settings, box off on\n"
+     "channel 1, input 1, device free, log empty.\n"},
+    {"stop", "stop", "End the running simulator.\n"},
+    {"help", "help, --help", "Show this text; \"q311-sim COMMAND --help\" one command's.\n"},
+};
 
-Commands:
-  serve [--seed N]        Run the simulator in the foreground until it is
-                          stopped (Ctrl+C, SIGTERM or "q311-sim stop").
-                          N seeds the remote's timing jitter.
-  press [--at WHERE] KEY  Press a key of the remote. WHERE is both (the
-                          default: the remote points at the box and the
-                          capture device's IR sensor), sensor (only the
-                          sensor, which takes the code while it is
-                          learning) or box.
-                          Keys: 0-9 OK POWER PLUS100 DOT MENU EXIT GUIDE
-                          INFO MUTE (also ENTER, +100 and .).
-  teach FILE              Write a key file with this remote's keys in
-                          their key positions (0-9, OK, POWER, PLUS100,
-                          DOT), as learning them one by one would.
-  status                  Show the box (power, channel, the number being
-                          typed, settings), the capture device (selected
-                          input, signal, occupied, sensor) and the keys the
-                          box received, with their times.
-  remote                  Open the remote control as a window; its keys
-                          press as "press" does (on a desktop).
-  tv                      Open a TV window showing what the capture device
-                          sees: the box's picture with its channel, "no
-                          signal" when the box is off or on another input,
-                          and whether the device is occupied.
-  occupy on|off           Mark the capture device as held by another
-                          capture application, or free it.
-  configure SETTING=VALUE...
-                          Change settings, all or none of them:
-                            digits=2|3|4    digits of a full channel number
-                                            (a full number tunes at once)
-                            ok=0|1          OK/Enter needed after a shorter
-                                            number; without OK the box drops
-                                            it after the pause
-                            hundred=0|1     the box has a +100 key
-                            decimal=0|1     channels like 13.2 with the dot key
-                            commit-ms=N     pause after which a typed number
-                                            is settled (default 2000)
-                            min-gap-ms=N    keys closer than this to the
-                                            previous key are missed (default 150)
-                            boot-ms=N       start-up time after power on,
-                                            without picture (default 0)
-                            input=1..4      capture input the box is wired to
-                            power=on|off    switch the box directly
-                            channel=N[.M]   tune the box directly
-  reset                   Back to the start: default settings, box off on
-                          channel 1, input 1, device free, log empty.
-  stop                    End the running simulator.
-  help, --help            Show this text.
+constexpr const char* kSocketAndExit =
+    "\nThe socket is PATH, else $QUORVANE_SIM_SOCKET, else\n"
+    "$XDG_RUNTIME_DIR/quorvane/q311-sim.sock, else /tmp/quorvane-<uid>/q311-sim.sock.\n";
 
-The socket is PATH, else $QUORVANE_SIM_SOCKET, else
-$XDG_RUNTIME_DIR/quorvane/q311-sim.sock, else /tmp/quorvane-<uid>/q311-sim.sock.
-Exit status: 0 on success; 1 on bad input, when no simulator runs or when it
-refuses the request.
-)";
+// `text` with each line indented by `indent` spaces.
+std::string Indented(std::string_view text, std::size_t indent) {
+  std::string out;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    out.append(indent, ' ');
+    out += text.substr(0, end);
+    out += '\n';
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return out;
+}
+
+std::string ToolHelp() {
+  constexpr std::size_t kColumn = 26;
+  std::string text =
+      "Usage: q311-sim [--socket PATH] COMMAND [ARGUMENTS]\n"
+      "       q311-sim --help | --version | COMMAND --help\n\n"
+      "The simulated Q311 USB capture device, the set-top box wired to it and the\n"
+      "box's remote control.\n\nCommands:\n";
+  for (const CommandHelp& command : kCommands) {
+    std::string head = "  " + std::string(command.synopsis);
+    std::string body = Indented(command.text, kColumn);
+    if (head.size() + 2 <= kColumn) {
+      head.resize(kColumn, ' ');
+      text += head + body.substr(kColumn);
+    } else {
+      text += head + "\n" + body;
+    }
+  }
+  return text + kSocketAndExit + std::string(platform::cli::ExitStatusText());
+}
+
+// Empty when there is no such command.
+std::string CommandUsage(std::string_view name) {
+  for (const CommandHelp& command : kCommands) {
+    if (command.name != name || name == "help") continue;
+    return "Usage: q311-sim [--socket PATH] " + std::string(command.synopsis) + "\n\n" + std::string(command.text) +
+           kSocketAndExit + std::string(platform::cli::ExitStatusText());
+  }
+  return {};
+}
 
 std::string FormatSeconds(long ms) {
   char text[32];
@@ -131,12 +184,12 @@ int Serve(const std::string& socket, const std::vector<std::string>& args, std::
       const std::string& text = args[++i];
       const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
       if (ec != std::errc() || end != text.data() + text.size()) {
-        err << "q311-sim: --seed " << text << ": expected a whole number\n";
-        return 1;
+        err << platform::cli::UsageErrorLine("q311-sim", "--seed " + text + ": expected a whole number", "serve");
+        return platform::cli::kExitUsage;
       }
     } else {
-      err << "q311-sim: serve: unexpected argument \"" << args[i] << "\" (see q311-sim --help)\n";
-      return 1;
+      err << platform::cli::UsageErrorLine("q311-sim", "unexpected argument \"" + args[i] + "\"", "serve");
+      return platform::cli::kExitUsage;
     }
   }
   auto server = SimServer::Listen(socket);
@@ -193,55 +246,74 @@ platform::Result<std::vector<std::string>> Ask(const std::string& socket, const 
 }  // namespace
 
 int RunSimCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  namespace cli = platform::cli;
+  const auto usageError = [&](const std::string& problem, std::string_view command = {}) {
+    err << cli::UsageErrorLine("q311-sim", problem, command);
+    return cli::kExitUsage;
+  };
   std::string socket;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--socket") {
-      if (i + 1 >= argc) {
-        err << "q311-sim: --socket needs a path\n";
-        return 1;
-      }
+    // The tool's options go before the command; the rest is the command's.
+    if (!args.empty()) {
+      args.push_back(arg);
+    } else if (arg == "--socket") {
+      if (i + 1 >= argc) return usageError("--socket needs a path");
       socket = argv[++i];
     } else if (arg.starts_with("--socket=")) {
       socket = arg.substr(9);
+    } else if (cli::IsHelp(arg)) {
+      out << ToolHelp();
+      return cli::kExitSuccess;
+    } else if (cli::IsVersion(arg)) {
+      out << cli::VersionText("q311-sim");
+      return cli::kExitSuccess;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return usageError("unknown option " + arg);
     } else {
       args.push_back(arg);
     }
   }
-  if (args.empty()) {
-    err << "q311-sim: no command given\n\n" << kUsage;
-    return 1;
-  }
+  if (args.empty()) return usageError("no command given");
   const std::string command = args[0];
   args.erase(args.begin());
-  if (command == "help" || command == "--help" || command == "-h") {
-    out << kUsage;
-    return 0;
+  if (command == "help") {
+    out << ToolHelp();
+    return cli::kExitSuccess;
+  }
+  const std::string commandUsage = CommandUsage(command);
+  if (commandUsage.empty()) return usageError("unknown command \"" + command + "\"");
+  // The windows explain themselves (their help says more).
+  for (const std::string& arg : args) {
+    if (arg == "--" || command == "remote" || command == "tv") break;
+    if (cli::IsHelp(arg)) {
+      out << commandUsage;
+      return cli::kExitSuccess;
+    }
   }
   if (socket.empty()) socket = platform::SimulatorSocketPath();
   if (command == "serve") return Serve(socket, args, out, err);
   if (command == "teach") {
-    if (args.size() != 1) {
-      err << "q311-sim: teach takes the key file to write (see q311-sim --help)\n";
-      return 1;
-    }
+    if (!args.empty() && args[0] == "--") args.erase(args.begin());
+    if (args.size() != 1) return usageError("teach takes the key file to write", command);
     return RunTeach(args[0], out, err);
   }
   if (command == "remote" || command == "tv") return OpenWindow(command, socket, args, out, err);
 
   auto fail = [&](const std::string& message) {
     err << "q311-sim: " << message << "\n";
-    return 1;
+    return cli::kExitFailure;
   };
-  auto usage = [&](const std::string& message) { return fail(message + " (see q311-sim --help)"); };
+  auto usage = [&](const std::string& message) { return usageError(message, command); };
 
   std::string request;
   if (command == "press") {
     std::string where = "both";
     std::vector<std::string> keys;
     for (std::size_t i = 0; i < args.size(); ++i) {
-      if (args[i] == "--at" && i + 1 < args.size()) {
+      if (args[i] == "--at") {
+        if (i + 1 >= args.size()) return usage("--at needs sensor, box or both");
         where = args[++i];
       } else if (args[i].starts_with("--at=")) {
         where = args[i].substr(5);
@@ -267,11 +339,9 @@ int RunSimCli(int argc, const char* const* argv, std::ostream& out, std::ostream
   } else if (command == "reset") {
     if (!args.empty()) return usage("reset takes no arguments");
     request = "RESET";
-  } else if (command == "stop") {
+  } else {
     if (!args.empty()) return usage("stop takes no arguments");
     request = "STOP";
-  } else {
-    return usage("unknown command \"" + command + "\"");
   }
 
   auto words = Ask(socket, request);

@@ -6,8 +6,8 @@
 
 namespace quorvane::sim {
 
-// Returns the exit status: 0 on success, 1 on bad input, when no simulator
-// runs, or when the simulator refuses the request.
+// Returns the exit status: 0 on success, 1 when no simulator runs or it
+// refuses the request, 2 on a usage error.
 int RunSimCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 }  // namespace quorvane::sim

@@ -10,12 +10,12 @@
 #include "common/settings/SettingsStore.h"
 #include "common/ui/QtLoopBridge.h"
 #include "interface/windows/ProgramWindows.h"
+#include "platform/base/CommandLine.h"
 #include "platform/clock/Clock.h"
 #include "platform/debug/DebugOutput.h"
 #include "platform/loop/EventLoop.h"
 #include "platform/paths/InstallFolders.h"
 #include "platform/process/ChildProcess.h"
-#include "platform/process/CommandLine.h"
 #include "scheduler/app/MediaCenterReminder.h"
 #include "scheduler/app/SchedulerStartup.h"
 #include "scheduler/editor/DiskSpace.h"
@@ -25,7 +25,7 @@
 int main(int argc, char** argv) {
   using namespace quorvane;
   // Read before Qt takes its own options out of the command line.
-  const std::string commandLine = platform::CommandLineAfterProgram(argc, argv);
+  const std::string commandLine = platform::cli::CommandLineAfterProgram(argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velmora Scheduler"));
 

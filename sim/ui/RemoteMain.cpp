@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "sim/ui/RemoteWindow.h"
+#include "platform/base/CommandLine.h"
 #include "sim/ui/WindowOptions.h"
 
 namespace {
@@ -19,16 +20,13 @@ constexpr const char* kWhat =
 
 int main(int argc, char** argv) {
   using namespace quorvane::sim::ui;
-  if (WantsHelp(argc, argv)) {
-    std::cout << WindowUsage("remote", kWhat);
-    return 0;
-  }
+  if (const auto answered = AnswerWithoutWindow(argc, argv, "remote", kWhat, std::cout, std::cerr)) return *answered;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("q311-sim remote"));
   auto options = ParseWindowOptions(argc, argv);
   if (!options.ok()) {
-    std::cerr << "q311-sim remote: " << options.error().message << "\n";
-    return 1;
+    std::cerr << quorvane::platform::cli::UsageErrorLine("q311-sim", options.error().message, "remote");
+    return quorvane::platform::cli::kExitUsage;
   }
   SimulatorLink link(options->socket);
   RemoteWindow window(link);

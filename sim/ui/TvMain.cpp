@@ -6,6 +6,7 @@
 
 #include "platform/clock/Clock.h"
 #include "sim/ui/TvWindow.h"
+#include "platform/base/CommandLine.h"
 #include "sim/ui/WindowOptions.h"
 
 namespace {
@@ -21,16 +22,13 @@ constexpr const char* kWhat =
 
 int main(int argc, char** argv) {
   using namespace quorvane::sim::ui;
-  if (WantsHelp(argc, argv)) {
-    std::cout << WindowUsage("tv", kWhat);
-    return 0;
-  }
+  if (const auto answered = AnswerWithoutWindow(argc, argv, "tv", kWhat, std::cout, std::cerr)) return *answered;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("q311-sim tv"));
   auto options = ParseWindowOptions(argc, argv);
   if (!options.ok()) {
-    std::cerr << "q311-sim tv: " << options.error().message << "\n";
-    return 1;
+    std::cerr << quorvane::platform::cli::UsageErrorLine("q311-sim", options.error().message, "tv");
+    return quorvane::platform::cli::kExitUsage;
   }
   // A stuck simulator must not freeze the picture for long.
   SimulatorLink link(options->socket, std::chrono::milliseconds(400));

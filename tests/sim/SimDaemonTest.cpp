@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -179,36 +181,70 @@ TEST_F(SimDaemon, FrontEndDrivesTheSimulator) {
   EXPECT_NE(run.out.find("received:\n  (nothing)\n"), std::string::npos) << run.out;
 }
 
+// What the simulator refuses is a failure (1); a command line that is
+// wrong before it is asked is a usage error (2). Either is one line.
 TEST_F(SimDaemon, BadInputIsRefusedClearly) {
   struct Case {
     std::vector<std::string> args;
+    int status;
     const char* message;
   };
   const std::vector<Case> cases = {
-      {{"press", "FOO"}, "q311-sim: unknown key \"FOO\""},
-      {{"press"}, "q311-sim: press takes one key"},
-      {{"press", "--at", "tv", "1"}, "expected sensor, box or both"},
-      {{"configure", "digits=5"}, "q311-sim: digits=5: expected a whole number 2..4\n"},
-      {{"configure", "digits=3", "bogus"}, "\"bogus\" is not SETTING=VALUE"},
-      {{"configure", "colour=red"}, "unknown setting \"colour\""},
-      {{"configure", "power=maybe"}, "power=maybe: expected on or off"},
-      {{"occupy", "maybe"}, "occupy takes on or off"},
-      {{"status", "now"}, "status takes no arguments"},
-      {{"frobnicate"}, "unknown command \"frobnicate\""},
-      {{}, "no command given"},
+      {{"press", "FOO"}, 1, "q311-sim: unknown key \"FOO\""},
+      {{"press"}, 2, "q311-sim: press takes one key (see 'q311-sim press --help')\n"},
+      {{"press", "--at", "tv", "1"}, 1, "expected sensor, box or both"},
+      {{"press", "1", "--at"}, 2, "q311-sim: --at needs sensor, box or both (see 'q311-sim press --help')\n"},
+      {{"configure", "digits=5"}, 1, "q311-sim: digits=5: expected a whole number 2..4\n"},
+      {{"configure", "digits=3", "bogus"}, 2, "\"bogus\" is not SETTING=VALUE (see 'q311-sim configure --help')\n"},
+      {{"configure", "colour=red"}, 1, "unknown setting \"colour\""},
+      {{"configure", "power=maybe"}, 1, "power=maybe: expected on or off"},
+      {{"occupy", "maybe"}, 2, "occupy takes on or off"},
+      {{"status", "now"}, 2, "q311-sim: status takes no arguments (see 'q311-sim status --help')\n"},
+      {{"stop", "now"}, 2, "stop takes no arguments"},
+      {{"teach"}, 2, "q311-sim: teach takes the key file to write (see 'q311-sim teach --help')\n"},
+      {{"serve", "--seed", "x"}, 2, "q311-sim: --seed x: expected a whole number (see 'q311-sim serve --help')\n"},
+      {{"serve", "now"}, 2, "q311-sim: unexpected argument \"now\" (see 'q311-sim serve --help')\n"},
+      {{"frobnicate"}, 2, "q311-sim: unknown command \"frobnicate\" (see 'q311-sim --help')\n"},
+      {{"--bogus", "status"}, 2, "q311-sim: unknown option --bogus (see 'q311-sim --help')\n"},
+      {{"fro\nb"}, 2, "q311-sim: unknown command \"fro?b\" (see 'q311-sim --help')\n"},
+      {{}, 2, "q311-sim: no command given (see 'q311-sim --help')\n"},
   };
   for (const Case& c : cases) {
     const CliRun run = Cli(c.args);
-    EXPECT_EQ(run.status, 1) << c.message;
+    EXPECT_EQ(run.status, c.status) << c.message;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.out, "") << c.message;
   }
   // Nothing of the refused configuration was applied.
   EXPECT_NE(Cli({"status"}).out.find("digits=3 ok=0"), std::string::npos);
+}
 
-  const CliRun help = Cli({"--help"}, false);
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("configure SETTING=VALUE"), std::string::npos);
-  EXPECT_NE(help.out.find("min-gap-ms=N"), std::string::npos);
+// Help, each command's help and the version, without a simulator.
+TEST_F(SimDaemon, HelpAndVersion) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;  // the start of stdout, or a line of it
+  };
+  const std::vector<Case> cases = {
+      {{"--help"}, "Usage: q311-sim [--socket PATH] COMMAND [ARGUMENTS]\n"},
+      {{"-h"}, "  configure SETTING=VALUE...\n"},
+      {{"help"}, "                            min-gap-ms=N    keys closer than this to the\n"},
+      {{"--socket", "/nowhere.sock", "--help"}, "Exit status: 0 on success, 1 on failure, 2 on a usage error.\n"},
+      {{"--version"}, "q311-sim 0."},
+      {{"press", "--help"}, "Usage: q311-sim [--socket PATH] press [--at WHERE] KEY\n"},
+      {{"configure", "-h"}, "Usage: q311-sim [--socket PATH] configure SETTING=VALUE...\n"},
+      {{"serve", "--help"}, "N seeds the remote's timing jitter.\n"},
+      {{"status", "--help"}, "Exit status: 0 on success, 1 on failure, 2 on a usage error.\n"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = Cli(c.args, false);
+    EXPECT_EQ(run.status, 0) << c.says << run.err;
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "");
+  }
+  // One command's help is not the whole text.
+  EXPECT_EQ(Cli({"press", "--help"}, false).out.find("configure"), std::string::npos);
 }
 
 TEST_F(SimDaemon, WithoutADaemon) {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "common/keydb/KeyFile.h"
+#include "platform/base/CommandLine.h"
 #include "platform/capture/IrPairing.h"
 #include "platform/capture/IrProtocol.h"
 #include "platform/capture/LircDevice.h"
@@ -21,6 +22,7 @@ constexpr std::size_t kKeyFileLimit = 1 << 20;
 
 constexpr const char* kUsage =
     "usage: quorvane-ir COMMAND [ARGS]\n"
+    "       quorvane-ir --help | --version | COMMAND --help\n"
     "commands:\n"
     "  list                              IR devices, their features and paired capture devices\n"
     "  learn [--device D] OUT            learn one key press into OUT (512-byte code)\n"
@@ -232,41 +234,58 @@ int Convert(const std::string& in, const std::string& target, Failure& fail) {
 
 int RunIrTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               const IrToolEnvironment& env) {
+  namespace cli = platform::cli;
   Failure fail(err);
-  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    (args.empty() ? err : out) << kUsage;
-    return args.empty() ? 2 : 0;
+  if (args.empty()) {
+    err << cli::UsageErrorLine("quorvane-ir", "no command given");
+    return cli::kExitUsage;
+  }
+  if (cli::IsHelp(args[0]) || args[0] == "help") {
+    out << kUsage << cli::ExitStatusText();
+    return cli::kExitSuccess;
+  }
+  if (cli::IsVersion(args[0])) {
+    out << cli::VersionText("quorvane-ir");
+    return cli::kExitSuccess;
   }
   const std::string& command = args[0];
   const auto help = std::find_if(std::begin(kHelp), std::end(kHelp), [&](const Help& h) { return command == h.command; });
   if (help == std::end(kHelp)) {
-    err << "quorvane-ir: unknown command \"" << command << "\" (see quorvane-ir --help)\n";
-    return 2;
+    err << cli::UsageErrorLine("quorvane-ir", "unknown command \"" + command + "\"");
+    return cli::kExitUsage;
   }
+  const auto usage = [&](const std::string& problem) {
+    err << cli::UsageErrorLine("quorvane-ir", problem, command);
+    return cli::kExitUsage;
+  };
   std::string device, key_text;
   std::vector<std::string> plain;
+  bool options_ended = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--help" || args[i] == "-h") {
-      out << help->text;
-      return 0;
-    }
-    if (args[i] == "--device" || args[i] == "--key") {
-      if (i + 1 >= args.size()) {
-        err << "quorvane-ir: " << args[i] << " needs a value\n" << help->text;
-        return 2;
-      }
+    if (!options_ended && args[i] == "--") {
+      options_ended = true;
+    } else if (!options_ended && cli::IsHelp(args[i])) {
+      out << help->text << cli::ExitStatusText();
+      return cli::kExitSuccess;
+    } else if (!options_ended && (args[i] == "--device" || args[i] == "--key")) {
+      if (i + 1 >= args.size()) return usage(args[i] + " needs a value");
       std::string& field = args[i] == "--device" ? device : key_text;
       field = args[i + 1];
       ++i;
+    } else if (!options_ended && args[i].size() > 1 && args[i][0] == '-') {
+      return usage("unknown option " + args[i]);
     } else {
       plain.push_back(args[i]);
     }
   }
   const std::size_t wanted = command == "list" ? 0 : command == "convert" ? 2 : 1;
   const bool device_ok = command == "learn" || command == "send";
-  if (plain.size() != wanted || (!device_ok && !device.empty()) || (command != "send" && !key_text.empty())) {
-    err << "quorvane-ir: wrong arguments for " << command << "\n" << help->text;
-    return 2;
+  if (!device_ok && !device.empty()) return usage(command + " takes no --device");
+  if (command != "send" && !key_text.empty()) return usage(command + " takes no --key");
+  if (plain.size() != wanted) {
+    return usage(command + (wanted == 0   ? " takes no arguments"
+                            : wanted == 1 ? " takes one file"
+                                          : " takes two files"));
   }
   int key = -1;
   if (!key_text.empty()) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/base/CommandLine.h"
 #include "platform/base/Utf16.h"
 #include "platform/files/BoundedRead.h"
 #include "platform/files/DurableWrite.h"
@@ -34,28 +35,60 @@ namespace files = platform::files;
 
 namespace {
 
-constexpr const char* kUsage = R"(Usage: quorvane-reg OPERATION [PARAMETERS]
-
-  quorvane-reg query KEY [/v NAME | /ve] [/s]
-  quorvane-reg add KEY [/v NAME | /ve] [/t REG_SZ|REG_DWORD|REG_BINARY] [/d DATA] [/f]
-  quorvane-reg delete KEY [/v NAME | /ve | /va] [/f]
-  quorvane-reg export KEY FILE [/y]
-  quorvane-reg import FILE
-
-KEY    ROOT\SUBKEY, ROOT one of HKLM, HKCU, HKU, HKCR (or HKEY_LOCAL_MACHINE,
+constexpr const char* kKeyHelp = R"(KEY    ROOT\SUBKEY, ROOT one of HKLM, HKCU, HKU, HKCR (or HKEY_LOCAL_MACHINE,
        HKEY_CURRENT_USER, HKEY_USERS, HKEY_CLASSES_ROOT); HKU\S-1-22-1-<uid>\...
        reaches the hive of that user. Names ignore letter case.
-/v     the value of that name        /ve  the unnamed (default) value
+)";
+
+constexpr const char* kOptionsHelp = R"(/v     the value of that name        /ve  the unnamed (default) value
 /va    every value of the key        /s   the key and all its subkeys
 /t     value type (default REG_SZ)   /d   data: text, a number (decimal or 0x
                                           hexadecimal) or hexadecimal bytes
 /f, /y overwrite or delete without asking (only a terminal is asked)
 FILE   a registration file (.reg) in UTF-8
-
-The hives: $QUORVANE_MACHINE_DIR/registry/machine.db (HKLM, HKCR; default
-/var/lib/quorvane) and $XDG_CONFIG_HOME/quorvane/registry/user.db (HKCU).
-Exit status 0 on success, 1 on failure.
 )";
+
+constexpr const char* kHivesHelp = R"(The hives: $QUORVANE_MACHINE_DIR/registry/machine.db (HKLM, HKCR; default
+/var/lib/quorvane) and $XDG_CONFIG_HOME/quorvane/registry/user.db (HKCU).
+)";
+
+struct OperationHelp {
+  std::string_view name;
+  std::string_view synopsis;
+  std::string_view details;
+};
+
+constexpr OperationHelp kOperations[] = {
+    {"query", "quorvane-reg query KEY [/v NAME | /ve] [/s]",
+     "Prints the key's values and subkeys, one value or the whole tree (/s).\n"},
+    {"add", "quorvane-reg add KEY [/v NAME | /ve] [/t REG_SZ|REG_DWORD|REG_BINARY] [/d DATA] [/f]",
+     "Creates the key, and writes the value when /v or /ve is given.\n"},
+    {"delete", "quorvane-reg delete KEY [/v NAME | /ve | /va] [/f]",
+     "Deletes the key with its subkeys, one value or every value (/va).\n"},
+    {"export", "quorvane-reg export KEY FILE [/y]", "Writes the key and its subkeys into a registration file.\n"},
+    {"import", "quorvane-reg import FILE",
+     "Applies a registration file; all of it or, on any error, nothing.\n"},
+};
+
+std::string ToolHelp() {
+  std::string text = "Usage: quorvane-reg OPERATION [PARAMETERS]\n       quorvane-reg /? | --help | --version\n\n";
+  for (const OperationHelp& operation : kOperations) text += "  " + std::string(operation.synopsis) + "\n";
+  text += "\n'quorvane-reg OPERATION /?' explains an operation.\n\n";
+  text += std::string(kKeyHelp) + kOptionsHelp + "\n" + kHivesHelp + std::string(platform::cli::ExitStatusText());
+  return text;
+}
+
+// Empty for an unknown operation.
+std::string OperationUsage(const std::string& name) {
+  for (const OperationHelp& operation : kOperations) {
+    if (operation.name != name) continue;
+    std::string text = "Usage: " + std::string(operation.synopsis) + "\n\n" + std::string(operation.details) + "\n";
+    if (name != "import") text += kKeyHelp;
+    text += std::string(kOptionsHelp) + "\n" + kHivesHelp + std::string(platform::cli::ExitStatusText());
+    return text;
+  }
+  return {};
+}
 
 constexpr const char* kNotFound = "The system was unable to find the specified registry key or value";
 constexpr const char* kDone = "The operation completed successfully.";
@@ -63,6 +96,7 @@ constexpr const char* kDone = "The operation completed successfully.";
 // Failure of a command: the text after "ERROR: ".
 struct Failure {
   std::string message;
+  bool usage = false;  // the command line is wrong: exit status 2
 };
 
 struct Options {
@@ -74,7 +108,7 @@ struct Options {
   std::optional<std::string> data;       // /d
 };
 
-bool IsHelp(const std::string& arg) { return arg == "/?" || arg == "-?" || arg == "--help" || arg == "-h"; }
+bool IsHelp(const std::string& arg) { return arg == "/?" || arg == "-?" || platform::cli::IsHelp(arg); }
 
 std::string Lower(std::string text) {
   for (char& c : text) {
@@ -84,7 +118,7 @@ std::string Lower(std::string text) {
 }
 
 Failure Syntax(const std::string& operation) {
-  return Failure{"Invalid syntax. Type \"quorvane-reg " + operation + " /?\" for usage."};
+  return Failure{"Invalid syntax. Type \"quorvane-reg " + operation + " /?\" for usage.", true};
 }
 
 // Options after the positional arguments; `allowed` lists the switches
@@ -565,11 +599,22 @@ std::string OneLine(std::string text) {
 int RunRegTool(const std::vector<std::string>& args, const Registry& registry, RegToolStreams streams) {
   if (args.empty()) {
     streams.err << "ERROR: Invalid syntax. Type \"quorvane-reg /?\" for usage.\n";
-    return 1;
+    return platform::cli::kExitUsage;
   }
-  if (IsHelp(args[0]) || (args.size() >= 2 && IsHelp(args[1]))) {
-    streams.out << kUsage;
-    return 0;
+  if (IsHelp(args[0])) {
+    streams.out << ToolHelp();
+    return platform::cli::kExitSuccess;
+  }
+  if (platform::cli::IsVersion(args[0])) {
+    streams.out << platform::cli::VersionText("quorvane-reg");
+    return platform::cli::kExitSuccess;
+  }
+  if (args.size() >= 2 && IsHelp(args[1])) {
+    const std::string usage = OperationUsage(Lower(args[0]));
+    if (!usage.empty()) {
+      streams.out << usage;
+      return platform::cli::kExitSuccess;
+    }
   }
   Commands commands(registry, streams);
   const std::string operation = Lower(args[0]);
@@ -588,7 +633,7 @@ int RunRegTool(const std::vector<std::string>& args, const Registry& registry, R
     } else if (operation == "import") {
       failure = commands.Import(args);
     } else {
-      failure = Failure{"Invalid operation \"" + args[0] + "\". Type \"quorvane-reg /?\" for usage."};
+      failure = Failure{"Invalid operation \"" + args[0] + "\". Type \"quorvane-reg /?\" for usage.", true};
     }
   } catch (const std::bad_alloc&) {
     failure = Failure{"Not enough memory."};
@@ -596,9 +641,9 @@ int RunRegTool(const std::vector<std::string>& args, const Registry& registry, R
   if (failure) {
     streams.out.flush();
     streams.err << "ERROR: " << OneLine(failure->message) << "\n";
-    return 1;
+    return failure->usage ? platform::cli::kExitUsage : platform::cli::kExitFailure;
   }
-  return 0;
+  return platform::cli::kExitSuccess;
 }
 
 }  // namespace quorvane::tools

@@ -20,7 +20,7 @@ struct RegToolStreams {
 };
 
 // args without the program name. Returns the exit status: 0 on success,
-// 1 on failure after one "ERROR: ..." line on err.
+// 1 on failure and 2 on wrong usage, each after one "ERROR: ..." line on err.
 int RunRegTool(const std::vector<std::string>& args, const platform::Registry& registry, RegToolStreams streams);
 
 }  // namespace quorvane::tools

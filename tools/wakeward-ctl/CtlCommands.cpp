@@ -5,6 +5,9 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -12,6 +15,8 @@
 #include "interface/client/ScheduleErrorText.h"
 #include "interface/client/ScheduleProgramClient.h"
 #include "platform/loop/EventLoop.h"
+#include "platform/base/CommandLine.h"
+#include "tools/wakeward-ctl/CtlHelp.h"
 #include "tools/wakeward-ctl/CtlParse.h"
 #include "tools/wakeward-ctl/Json.h"
 
@@ -22,47 +27,58 @@ using automation::ScheduleProgramClient;
 
 namespace {
 
-constexpr char kUsage[] =
-    "usage: wakeward-ctl [--json] [--system|--session] COMMAND ...\n"
-    "  list                         the schedules\n"
-    "  show ID                      one schedule\n"
-    "  add OPTIONS                  a new schedule\n"
-    "  update ID OPTIONS            changes a schedule\n"
-    "  delete ID                    removes a schedule\n"
-    "  wakeup SECONDS               wakes the PC that many seconds from now\n"
-    "  sleep-time get | set CATEGORY SECONDS | cancel\n"
-    "  events                       prints the service's events until interrupted\n"
-    "schedule options:\n"
-    "  --description TEXT  --channel MAJOR[.MINOR]  --start \"YYYY-MM-DD HH:MM\"  --minutes N\n"
-    "  --once | --daily | --weekly mon,tue,...  --device NAME  --input N  --folder PATH\n"
-    "  --after standby|hibernate|logoff|shutdown|close-ap|none  --id ID  --enable 0|1\n";
+constexpr char kTool[] = "wakeward-ctl";
 
 struct Settings {
   bool json = false;
   automation::BusChoice bus = automation::BusChoice::kAuto;
 };
 
-int Usage(const std::string& problem) {
-  if (!problem.empty()) std::cerr << "wakeward-ctl: " << problem << "\n";
-  std::cerr << kUsage;
-  return 2;
+// A failure as the caller asked for it: one line on stderr, or with --json
+// one object on stdout (what a script reads), nothing on stderr.
+int Fail(const Settings& settings, int exitCode, const JsonObject& json, const std::string& line) {
+  if (settings.json) {
+    std::cout << json.str() << "\n";
+  } else {
+    std::cerr << line;
+  }
+  return exitCode;
 }
 
-int TransportFailure(const platform::Error& error) {
-  std::cerr << "wakeward-ctl: " << error.message << "\n";
-  return 1;
+int Usage(const Settings& settings, const std::string& problem, std::string_view command = {}) {
+  return Fail(settings, platform::cli::kExitUsage,
+              JsonObject()
+                  .Add("ok", false)
+                  .Add("error", "usage")
+                  .Add("message", problem)
+                  .Add("hint", platform::cli::HelpHint(kTool, command)),
+              platform::cli::UsageErrorLine(kTool, problem, command));
 }
 
-// The failure line: the error word, nErr and the English text.
-int ServiceFailure(automation::HRESULT hr, std::int32_t nErr, const std::string& what) {
-  const automation::ScheduleErrorText text = automation::ErrorTextOf(nErr);
+int TransportFailure(const Settings& settings, const platform::Error& error) {
+  return Fail(settings, platform::cli::kExitFailure,
+              JsonObject().Add("ok", false).Add("error", "unavailable").Add("message", error.message),
+              std::string(kTool) + ": " + error.message + "\n");
+}
+
+// The failure line: the error word, nErr when the service gave one, and
+// the English text.
+int ServiceFailure(const Settings& settings, automation::HRESULT hr, std::optional<std::int32_t> nErr,
+                   const std::string& what) {
+  const automation::ScheduleErrorText text = automation::ErrorTextOf(nErr.value_or(0));
   char code[16];
   std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
-  std::string word = text.word.empty() ? std::string(hr == platform::E_INVALIDARG ? "E_INVALIDARG" : "E_FAIL")
-                                       : std::string(text.word);
-  std::string english = text.english.empty() ? what : std::string(text.english);
-  std::cerr << "wakeward-ctl: " << word << " nErr " << nErr << " (hr " << code << "): " << english << "\n";
-  return 1;
+  const std::string word = text.word.empty()
+                               ? std::string(hr == platform::E_INVALIDARG ? "E_INVALIDARG" : "E_FAIL")
+                               : std::string(text.word);
+  const std::string english = text.english.empty() ? what : std::string(text.english);
+  JsonObject json;
+  json.Add("ok", false).Add("error", word);
+  if (nErr) json.Add("nErr", std::int64_t{*nErr});
+  json.Add("hr", code).Add("message", english);
+  const std::string number = nErr ? " nErr " + std::to_string(*nErr) : std::string();
+  return Fail(settings, platform::cli::kExitFailure, json,
+              std::string(kTool) + ": " + word + number + " (hr " + code + "): " + english + "\n");
 }
 
 std::string Channel(const wire::SCHEDULE_PROGRAM_BOX& box) {
@@ -134,12 +150,14 @@ int PrintOk(const Settings& settings, const std::string& what) {
 
 int List(ScheduleProgramClient& client, const Settings& settings) {
   auto count = client.GetScheduleProgramNum();
-  if (!count) return TransportFailure(count.error());
-  if (platform::Failed(count->hr)) return ServiceFailure(count->hr, 0, "the schedules cannot be read");
+  if (!count) return TransportFailure(settings, count.error());
+  if (platform::Failed(count->hr)) {
+    return ServiceFailure(settings, count->hr, std::nullopt, "the schedules cannot be read");
+  }
   std::string json = "[";
   for (std::int32_t i = 0; i < count->nNum; ++i) {
     auto reply = client.GetScheduleProgramEx2(i);
-    if (!reply) return TransportFailure(reply.error());
+    if (!reply) return TransportFailure(settings, reply.error());
     if (platform::Failed(reply->hr) || !reply->box) continue;  // the list changed meanwhile
     if (settings.json) {
       json += (json.size() > 1 ? "," : "") + BoxJson(*reply->box);
@@ -151,10 +169,15 @@ int List(ScheduleProgramClient& client, const Settings& settings) {
   return 0;
 }
 
+// The service answers an unknown ID with a failure and no error number.
+int NoSchedule(const Settings& settings, automation::HRESULT hr, const std::string& id) {
+  return ServiceFailure(settings, platform::Failed(hr) ? hr : platform::E_FAIL, std::nullopt, "no schedule " + id);
+}
+
 int Show(ScheduleProgramClient& client, const Settings& settings, const std::string& id) {
   auto reply = client.GetScheduleProgram2(id);
-  if (!reply) return TransportFailure(reply.error());
-  if (platform::Failed(reply->hr) || !reply->box) return ServiceFailure(reply->hr, 1, "no schedule " + id);
+  if (!reply) return TransportFailure(settings, reply.error());
+  if (platform::Failed(reply->hr) || !reply->box) return NoSchedule(settings, reply->hr, id);
   if (settings.json) {
     std::cout << BoxJson(*reply->box) << "\n";
   } else {
@@ -163,32 +186,38 @@ int Show(ScheduleProgramClient& client, const Settings& settings, const std::str
   return 0;
 }
 
+// `options` are parsed already, so that a usage error never waits for the
+// service.
 int AddOrUpdate(ScheduleProgramClient& client, const Settings& settings, std::optional<std::string> id,
-                const std::vector<std::string>& optionWords) {
-  auto options = ParseScheduleOptions(optionWords);
-  if (!options) return Usage(options.error().message);
+                ScheduleOptions options) {
   wire::SCHEDULE_PROGRAM_BOX box = NewScheduleBox();
   if (id) {
-    options->id = *id;
+    options.id = *id;
     auto current = client.GetScheduleProgram2(*id);
-    if (!current) return TransportFailure(current.error());
-    if (platform::Succeeded(current->hr) && current->box) box = *current->box;
-  } else if (!options->id) {
+    if (!current) return TransportFailure(settings, current.error());
+    // Updating what is not there would store a new schedule under the ID.
+    if (platform::Failed(current->hr) || !current->box) return NoSchedule(settings, current->hr, *id);
+    box = *current->box;
+  } else if (!options.id) {
     // IDs come from the clock to the second; two adds within one second
     // would share one, and every later operation would find the first.
     const std::string base = NewScheduleId();
-    options->id = base;
+    options.id = base;
     for (int suffix = 2;; ++suffix) {
-      auto existing = client.GetScheduleProgram2(*options->id);
-      if (!existing) return TransportFailure(existing.error());
+      auto existing = client.GetScheduleProgram2(*options.id);
+      if (!existing) return TransportFailure(settings, existing.error());
       if (platform::Failed(existing->hr) || !existing->box) break;
-      options->id = base + "_" + std::to_string(suffix);
+      options.id = base + "_" + std::to_string(suffix);
     }
   }
-  if (platform::Status applied = ApplyScheduleOptions(*options, box); !applied) return Usage(applied.error().message);
+  if (platform::Status applied = ApplyScheduleOptions(options, box); !applied) {
+    return Usage(settings, applied.error().message, id ? "update" : "add");
+  }
   auto reply = id ? client.UpdateScheduleProgram2(box, true) : client.AddScheduleProgram2(box);
-  if (!reply) return TransportFailure(reply.error());
-  if (platform::Failed(reply->hr)) return ServiceFailure(reply->hr, reply->nErr, "the schedule was not stored");
+  if (!reply) return TransportFailure(settings, reply.error());
+  if (platform::Failed(reply->hr)) {
+    return ServiceFailure(settings, reply->hr, reply->nErr, "the schedule was not stored");
+  }
   const std::string scheduleId = wire::GetText(box.ID);
   if (settings.json) {
     std::cout << JsonObject().Add("ok", true).Add("id", scheduleId).Add("nErr", std::int64_t{reply->nErr}).str()
@@ -243,18 +272,22 @@ int Events(ScheduleProgramClient& client, const Settings& settings) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   const int signalFd = ::signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
   auto loop = platform::EventLoop::Create();
-  if (!loop) return TransportFailure(loop.error());
+  if (!loop) return TransportFailure(settings, loop.error());
   EventPrinter printer(settings, **loop);
   client.Advise(&printer);
   // A watcher hears what the "AP" and "Quick" roles hear and leaves the
   // roles to the programs that hold them.
   auto watch = client.Watch();
-  if (!watch) return TransportFailure(watch.error());
-  if (platform::Failed(watch->hr)) return ServiceFailure(watch->hr, 0, "the service does not hand out its events");
+  if (!watch) return TransportFailure(settings, watch.error());
+  if (platform::Failed(watch->hr)) {
+    return ServiceFailure(settings, watch->hr, std::nullopt, "the service does not hand out its events");
+  }
   if (signalFd >= 0) {
     (void)(*loop)->WatchFd(signalFd, POLLIN, [&](short) { (*loop)->Quit(0); });
   }
-  if (platform::Status attached = client.AttachTo(**loop); !attached) return TransportFailure(attached.error());
+  if (platform::Status attached = client.AttachTo(**loop); !attached) {
+    return TransportFailure(settings, attached.error());
+  }
   if (!settings.json) std::cerr << "wakeward-ctl: waiting for events (Ctrl+C ends)\n";
   auto code = (*loop)->Run();
   client.Detach();
@@ -267,12 +300,40 @@ int Events(ScheduleProgramClient& client, const Settings& settings) {
   return code ? *code : 1;
 }
 
-int SleepTime(ScheduleProgramClient& client, const Settings& settings, const std::vector<std::string>& words) {
-  if (words.empty()) return Usage("sleep-time needs get, set or cancel");
-  if (words[0] == "get" && words.size() == 1) {
+// sleep-time's words, checked before the service is asked.
+struct SleepTimeRequest {
+  enum class Kind { kGet, kSet, kCancel } kind = Kind::kGet;
+  std::int32_t category = 0;
+  std::int32_t seconds = 0;
+};
+
+platform::Result<SleepTimeRequest> ParseSleepTime(const std::vector<std::string>& words) {
+  SleepTimeRequest request;
+  if (words.size() == 1 && words[0] == "get") return request;
+  if (words.size() == 1 && words[0] == "cancel") {
+    request.kind = SleepTimeRequest::Kind::kCancel;
+    return request;
+  }
+  if (words.size() == 3 && words[0] == "set") {
+    auto category = ParseAction(words[1]);
+    if (!category) return category.error();
+    auto seconds = ParseInt(words[2], "seconds");
+    if (!seconds) return seconds.error();
+    request.kind = SleepTimeRequest::Kind::kSet;
+    request.category = *category;
+    request.seconds = *seconds;
+    return request;
+  }
+  return platform::MakeError("sleep-time takes get, set CATEGORY SECONDS or cancel");
+}
+
+int SleepTime(ScheduleProgramClient& client, const Settings& settings, const SleepTimeRequest& request) {
+  if (request.kind == SleepTimeRequest::Kind::kGet) {
     auto reply = client.GetSleepTime();
-    if (!reply) return TransportFailure(reply.error());
-    if (platform::Failed(reply->hr)) return ServiceFailure(reply->hr, 0, "the sleep time cannot be read");
+    if (!reply) return TransportFailure(settings, reply.error());
+    if (platform::Failed(reply->hr)) {
+      return ServiceFailure(settings, reply->hr, std::nullopt, "the sleep time cannot be read");
+    }
     if (settings.json) {
       std::cout << JsonObject()
                        .Add("lCategory", std::int64_t{reply->lCategory})
@@ -287,84 +348,168 @@ int SleepTime(ScheduleProgramClient& client, const Settings& settings, const std
     }
     return 0;
   }
-  if (words[0] == "set" && words.size() == 3) {
-    auto category = ParseAction(words[1]);
-    if (!category) return Usage(category.error().message);
-    auto seconds = ParseInt(words[2], "seconds");
-    if (!seconds) return Usage(seconds.error().message);
-    auto reply = client.SetSleepTime(*category, *seconds);
-    if (!reply) return TransportFailure(reply.error());
-    if (platform::Failed(reply->hr)) return ServiceFailure(reply->hr, 0, "the sleep time was not set");
-    return PrintOk(settings, std::string(ActionName(*category)) + " in " + words[2] + " s");
+  if (request.kind == SleepTimeRequest::Kind::kSet) {
+    auto reply = client.SetSleepTime(request.category, request.seconds);
+    if (!reply) return TransportFailure(settings, reply.error());
+    if (platform::Failed(reply->hr)) {
+      return ServiceFailure(settings, reply->hr, std::nullopt, "the sleep time was not set");
+    }
+    return PrintOk(settings, std::string(ActionName(request.category)) + " in " + std::to_string(request.seconds) +
+                                 " s");
   }
-  if (words[0] == "cancel" && words.size() == 1) {
-    auto reply = client.CancelSleepTime();
-    if (!reply) return TransportFailure(reply.error());
-    if (platform::Failed(reply->hr)) return ServiceFailure(reply->hr, 0, "the sleep time was not cancelled");
-    return PrintOk(settings, "cancelled");
+  auto reply = client.CancelSleepTime();
+  if (!reply) return TransportFailure(settings, reply.error());
+  if (platform::Failed(reply->hr)) {
+    return ServiceFailure(settings, reply->hr, std::nullopt, "the sleep time was not cancelled");
   }
-  return Usage("sleep-time get | set CATEGORY SECONDS | cancel");
+  return PrintOk(settings, "cancelled");
+}
+
+// What the command line asks for, read completely before the service is
+// reached.
+struct Invocation {
+  std::string command;
+  std::string id;                     // show, update, delete
+  ScheduleOptions schedule;           // add, update
+  std::int32_t wakeSeconds = 0;       // wakeup
+  SleepTimeRequest sleepTime;         // sleep-time
+};
+
+constexpr std::array<std::string_view, 8> kCommandNames = {"list",   "show",   "add",        "update",
+                                                           "delete", "wakeup", "sleep-time", "events"};
+
+// The words after the command; "--" ends the options, so that an ID may
+// start with '-'. Returns the help flag through `help`.
+platform::Result<Invocation> ParseCommand(const std::string& command, std::vector<std::string> words, bool& help) {
+  Invocation invocation;
+  invocation.command = command;
+  if (command == "add" || command == "update") {
+    std::vector<std::string> optionWords;
+    if (command == "update") {
+      if (!words.empty() && platform::cli::IsHelp(words[0])) {
+        help = true;
+        return invocation;
+      }
+      if (!words.empty() && words[0] == "--") words.erase(words.begin());
+      if (words.empty()) return platform::MakeError("update needs an ID");
+      invocation.id = words[0];
+      optionWords.assign(words.begin() + 1, words.end());
+    } else {
+      optionWords = words;
+    }
+    auto options = ParseScheduleOptions(optionWords);
+    if (!options) return options.error();
+    help = options->help;
+    if (command == "add" && !help && !options->start) return platform::MakeError("a start (--start) is needed");
+    invocation.schedule = std::move(*options);
+    return invocation;
+  }
+  // The other commands take no options: --help anywhere before "--" is help.
+  std::vector<std::string> plain;
+  bool optionsEnded = false;
+  for (const std::string& word : words) {
+    if (!optionsEnded && word == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && platform::cli::IsHelp(word)) {
+      help = true;
+      return invocation;
+    } else if (!optionsEnded && word.size() > 1 && word[0] == '-' && !std::isdigit(static_cast<unsigned char>(word[1]))) {
+      const bool toolOption = word == "--json" || word == "--system" || word == "--session";
+      return platform::MakeError("unknown option " + word + (toolOption ? " (it goes before the command)" : ""));
+    } else {
+      plain.push_back(word);
+    }
+  }
+  if (command == "show" || command == "delete") {
+    if (plain.size() != 1) return platform::MakeError(command + " takes one ID");
+    invocation.id = plain[0];
+  } else if (command == "wakeup") {
+    if (plain.size() != 1) return platform::MakeError("wakeup takes SECONDS");
+    auto seconds = ParseInt(plain[0], "seconds");
+    if (!seconds) return seconds.error();
+    invocation.wakeSeconds = *seconds;
+  } else if (command == "sleep-time") {
+    auto request = ParseSleepTime(plain);
+    if (!request) return request.error();
+    invocation.sleepTime = *request;
+  } else if (!plain.empty()) {
+    return platform::MakeError(command + " takes no arguments");
+  }
+  return invocation;
 }
 
 }  // namespace
 
 int RunCtl(const std::vector<std::string>& arguments) {
   Settings settings;
-  std::vector<std::string> words;
-  for (const std::string& argument : arguments) {
+  // The tool's own options come before the command; what follows it is the
+  // command's, so that an option's value is never taken for one of these.
+  std::size_t next = 0;
+  for (; next < arguments.size(); ++next) {
+    const std::string& argument = arguments[next];
     if (argument == "--json") {
       settings.json = true;
     } else if (argument == "--system") {
       settings.bus = automation::BusChoice::kSystem;
     } else if (argument == "--session") {
       settings.bus = automation::BusChoice::kSession;
-    } else if (argument == "-h" || argument == "--help") {
-      std::cout << kUsage;
-      return 0;
+    } else if (platform::cli::IsHelp(argument)) {
+      std::cout << ToolHelp();
+      return platform::cli::kExitSuccess;
+    } else if (platform::cli::IsVersion(argument)) {
+      std::cout << platform::cli::VersionText(kTool);
+      return platform::cli::kExitSuccess;
+    } else if (!argument.empty() && argument[0] == '-') {
+      return Usage(settings, "unknown option " + argument);
     } else {
-      words.push_back(argument);
+      break;
     }
   }
-  if (words.empty()) return Usage("");
-  const std::string command = words[0];
-  const std::vector<std::string> rest(words.begin() + 1, words.end());
-
-  const bool known = command == "list" || command == "show" || command == "add" || command == "update" ||
-                     command == "delete" || command == "wakeup" || command == "sleep-time" || command == "events";
-  if (!known) return Usage("unknown command " + command);
-  if ((command == "show" || command == "delete") && rest.size() != 1) return Usage(command + " needs an ID");
-  if (command == "update" && rest.empty()) return Usage("update needs an ID");
-  if (command == "wakeup" && rest.size() != 1) return Usage("wakeup needs SECONDS");
-  std::optional<std::int32_t> wakeSeconds;
-  if (command == "wakeup") {
-    auto seconds = ParseInt(rest[0], "seconds");
-    if (!seconds) return Usage(seconds.error().message);
-    wakeSeconds = *seconds;
+  if (next == arguments.size()) return Usage(settings, "no command given");
+  const std::string& command = arguments[next];
+  if (std::find(kCommandNames.begin(), kCommandNames.end(), command) == kCommandNames.end()) {
+    return Usage(settings, "unknown command \"" + command + "\"");
+  }
+  bool help = false;
+  auto invocation = ParseCommand(command, {arguments.begin() + static_cast<std::ptrdiff_t>(next) + 1, arguments.end()},
+                                 help);
+  if (!invocation) return Usage(settings, invocation.error().message, command);
+  if (help) {
+    std::cout << CommandHelp(command);
+    return platform::cli::kExitSuccess;
   }
 
   automation::ClientOptions options;
   options.bus = settings.bus;
   auto client = ScheduleProgramClient::Connect(options);
-  if (!client) return TransportFailure(client.error());
+  if (!client) return TransportFailure(settings, client.error());
   ScheduleProgramClient& service = **client;
 
   if (command == "list") return List(service, settings);
-  if (command == "show") return Show(service, settings, rest[0]);
-  if (command == "add") return AddOrUpdate(service, settings, std::nullopt, rest);
-  if (command == "update") return AddOrUpdate(service, settings, rest[0], {rest.begin() + 1, rest.end()});
+  if (command == "show") return Show(service, settings, invocation->id);
+  if (command == "add") return AddOrUpdate(service, settings, std::nullopt, std::move(invocation->schedule));
+  if (command == "update") return AddOrUpdate(service, settings, invocation->id, std::move(invocation->schedule));
   if (command == "delete") {
-    auto reply = service.DelScheduleProgram(rest[0]);
-    if (!reply) return TransportFailure(reply.error());
-    if (platform::Failed(reply->hr)) return ServiceFailure(reply->hr, 1, "no schedule " + rest[0]);
-    return PrintOk(settings, "deleted " + rest[0]);
+    // The service's answer alone does not tell an unknown ID apart.
+    auto current = service.GetScheduleProgram2(invocation->id);
+    if (!current) return TransportFailure(settings, current.error());
+    if (platform::Failed(current->hr) || !current->box) return NoSchedule(settings, current->hr, invocation->id);
+    auto reply = service.DelScheduleProgram(invocation->id);
+    if (!reply) return TransportFailure(settings, reply.error());
+    if (platform::Failed(reply->hr)) {
+      return ServiceFailure(settings, reply->hr, std::nullopt, "the schedule " + invocation->id + " was not removed");
+    }
+    return PrintOk(settings, "deleted " + invocation->id);
   }
   if (command == "wakeup") {
-    auto reply = service.SetWakeUp(*wakeSeconds);
-    if (!reply) return TransportFailure(reply.error());
-    if (platform::Failed(reply->hr)) return ServiceFailure(reply->hr, 0, "no wake-up was set (less than a minute?)");
+    auto reply = service.SetWakeUp(invocation->wakeSeconds);
+    if (!reply) return TransportFailure(settings, reply.error());
+    if (platform::Failed(reply->hr)) {
+      return ServiceFailure(settings, reply->hr, std::nullopt, "no wake-up was set (less than a minute?)");
+    }
     return PrintOk(settings, "wake-up set");
   }
-  if (command == "sleep-time") return SleepTime(service, settings, rest);
+  if (command == "sleep-time") return SleepTime(service, settings, invocation->sleepTime);
   return Events(service, settings);
 }
 

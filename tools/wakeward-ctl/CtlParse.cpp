@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -24,6 +25,13 @@ bool AllDigits(std::string_view text) {
     if (!std::isdigit(static_cast<unsigned char>(c))) return false;
   }
   return true;
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
 std::string Lower(std::string_view text) {
@@ -71,6 +79,11 @@ Result<wire::Date_Time> ParseStart(std::string_view text) {
   }
   if (!ok || !wire::IsInCalendarRange(t)) {
     return MakeError("start: \"" + copy + "\" is not \"YYYY-MM-DD HH:MM[:SS]\"");
+  }
+  if (t.dd > DaysInMonth(t.yy, t.mm)) {
+    return MakeError("start: \"" + copy + "\" is not a date (" + std::to_string(t.yy) + "-" +
+                     (t.mm < 10 ? "0" : "") + std::to_string(t.mm) + " has " + std::to_string(DaysInMonth(t.yy, t.mm)) +
+                     " days)");
   }
   return t;
 }
@@ -150,6 +163,10 @@ Result<ScheduleOptions> ParseScheduleOptions(const std::vector<std::string>& arg
   ScheduleOptions options;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& name = arguments[i];
+    if (name == "--help" || name == "-h") {
+      options.help = true;
+      return options;
+    }
     if (name == "--once") {
       options.interval = wire::ONCE;
       continue;
@@ -157,6 +174,12 @@ Result<ScheduleOptions> ParseScheduleOptions(const std::vector<std::string>& arg
     if (name == "--daily") {
       options.interval = wire::DAILY;
       continue;
+    }
+    constexpr std::array<std::string_view, 11> kValueOptions = {"--description", "--id",     "--channel", "--start",
+                                                                "--minutes",     "--weekly", "--device",  "--input",
+                                                                "--folder",      "--after",  "--enable"};
+    if (std::find(kValueOptions.begin(), kValueOptions.end(), name) == kValueOptions.end()) {
+      return MakeError(name.rfind('-', 0) == 0 ? "unknown option " + name : "\"" + name + "\" is not an option");
     }
     if (i + 1 >= arguments.size()) return MakeError(name + ": a value is missing");
     const std::string& value = arguments[++i];

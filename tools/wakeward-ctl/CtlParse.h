@@ -21,7 +21,8 @@ struct Channel {
 // "MAJOR" or "MAJOR.MINOR", digits only.
 platform::Result<Channel> ParseChannel(std::string_view text);
 
-// "YYYY-MM-DD HH:MM[:SS]" (or with 'T' between date and time).
+// "YYYY-MM-DD HH:MM[:SS]" (or with 'T' between date and time), a day that
+// the month has.
 platform::Result<wire::Date_Time> ParseStart(std::string_view text);
 std::string FormatDateTime(const wire::Date_Time& time);
 
@@ -53,6 +54,8 @@ struct ScheduleOptions {
   std::optional<std::string> folder;
   std::optional<std::int32_t> afterAction;
   std::optional<std::int32_t> enable;
+  // "--help" (or "-h") where an option's name goes: the command's help.
+  bool help = false;
 };
 
 // Reads "--description TEXT", "--channel 12.1", "--start ...", "--minutes N",

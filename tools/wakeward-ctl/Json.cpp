@@ -2,34 +2,44 @@
 
 #include <cstdio>
 
+#include "platform/base/Utf16.h"
+
 namespace quorvane::ctl {
 
 std::string JsonString(std::string_view text) {
   std::string out = "\"";
-  for (char c : text) {
-    switch (c) {
-      case '"':
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    char32_t cp = 0;
+    // JSON is UTF-8: a byte that is not part of a character (an argument in
+    // another encoding) becomes U+FFFD.
+    if (!platform::DecodeUtf8(text, i, cp)) {
+      out += "\\ufffd";
+      continue;
+    }
+    switch (cp) {
+      case U'"':
         out += "\\\"";
         break;
-      case '\\':
+      case U'\\':
         out += "\\\\";
         break;
-      case '\n':
+      case U'\n':
         out += "\\n";
         break;
-      case '\r':
+      case U'\r':
         out += "\\r";
         break;
-      case '\t':
+      case U'\t':
         out += "\\t";
         break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20) {
+        if (cp < 0x20 || cp == 0x7F) {
           char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(cp));
           out += escaped;
         } else {
-          out += c;
+          out.append(text.substr(start, i - start));
         }
     }
   }

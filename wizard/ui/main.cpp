@@ -6,12 +6,12 @@
 #include "common/lang/LanguageTable.h"
 #include "common/settings/SettingsStore.h"
 #include "common/ui/QtLoopBridge.h"
+#include "platform/base/CommandLine.h"
 #include "platform/clock/Clock.h"
 #include "platform/debug/DebugOutput.h"
 #include "platform/loop/EventLoop.h"
 #include "platform/paths/InstallFolders.h"
 #include "platform/process/ChildProcess.h"
-#include "platform/process/CommandLine.h"
 #include "wizard/app/KeywiseStartup.h"
 #include "wizard/tray/TrayMessages.h"
 #include "wizard/ui/TrayWindow.h"
@@ -20,7 +20,7 @@
 int main(int argc, char** argv) {
   using namespace quorvane;
   // The command line is read before Qt takes its own options out of it.
-  const auto request = wizard::LaunchRequestOf(platform::CommandLineAfterProgram(argc, argv));
+  const auto request = wizard::LaunchRequestOf(platform::cli::CommandLineAfterProgram(argc, argv));
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Keywise"));
   // The program lives in its tray icon: closing the wizard does not end it.

@@ -190,8 +190,9 @@ TEST(SimCliWindows, StartTheWindowProgramsBesideIt) {
       {"tv --help", 0, "Usage: q311-sim [--socket PATH] tv\n", ""},
       {"--socket /nowhere/s.sock remote --help", 0, "Usage: q311-sim [--socket PATH] remote\n", ""},
       {"remote -h", 0, "P for power", ""},
-      {"remote --bogus", 1, "", "q311-sim remote: unexpected argument \"--bogus\""},
-      {"tv channel 5", 1, "", "q311-sim tv: unexpected argument \"channel\""},
+      // A usage error: one line with the hint, exit code 2.
+      {"remote --bogus", 2, "", "q311-sim: unexpected argument \"--bogus\" (see 'q311-sim remote --help')"},
+      {"tv channel 5", 2, "", "q311-sim: unexpected argument \"channel\" (see 'q311-sim tv --help')"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);

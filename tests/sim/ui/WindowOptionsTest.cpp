@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,39 @@ TEST(WindowOptions, HelpIsSeenWithoutMistakingASocketPathForIt) {
     EXPECT_EQ(WantsHelp(static_cast<int>(argv.size()), argv.data()), c.help)
         << (c.words.empty() ? "(none)" : c.words.back());
   }
+}
+
+// Before Qt: help and the version answer (0), a socket without a path is
+// a usage error (2) in one line; anything else leaves it to the window.
+TEST(WindowOptions, AnswersHelpVersionAndUsageErrorsWithoutAWindow) {
+  struct Case {
+    std::vector<const char*> words;
+    std::optional<int> status;
+    const char* out;  // contained in stdout
+    const char* err;  // stderr exactly
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "Usage: q311-sim [--socket PATH] tv\n", ""},
+      {{"help"}, 0, "Exit status: 0 on success, 1 on failure, 2 on a usage error.\n", ""},
+      {{"--version"}, 0, "q311-sim tv 0.", ""},
+      {{"--socket", "/s", "--version"}, 0, "q311-sim tv 0.", ""},
+      {{"--socket"}, 2, "", "q311-sim: --socket needs a path (see 'q311-sim tv --help')\n"},
+      {{"--socket", ""}, 2, "", "q311-sim: --socket needs a path (see 'q311-sim tv --help')\n"},
+      {{"--socket", "--version"}, std::nullopt, "", ""},
+      {{"-platform", "offscreen"}, std::nullopt, "", ""},
+      {{}, std::nullopt, "", ""},
+  };
+  for (const Case& c : cases) {
+    const auto argv = Argv(c.words);
+    std::ostringstream out, err;
+    const auto status = AnswerWithoutWindow(static_cast<int>(argv.size()), argv.data(), "tv", "Opens a TV.", out, err);
+    const std::string what = c.words.empty() ? "(none)" : c.words.front();
+    EXPECT_EQ(status, c.status) << what;
+    EXPECT_NE(out.str().find(c.out), std::string::npos) << what << "\n" << out.str();
+    EXPECT_EQ(err.str(), c.err) << what;
+  }
+  const auto argv = Argv({"--version"});
+  EXPECT_TRUE(ParseWindowOptions(static_cast<int>(argv.size()), argv.data())->version);
 }
 
 TEST(WindowOptions, UsageNamesTheCommandAndWhereTheSimulatorIsLookedFor) {

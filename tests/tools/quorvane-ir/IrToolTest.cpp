@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -143,7 +144,7 @@ TEST_F(IrToolTest, EachErrorIsOneClearLine) {
       {{"learn", File("out.bin")}, 1, "no key press within 0 s"},
       {{"learn", "--device", "lirc7", File("out.bin")}, 1, "lirc7: no such device"},
       {{"frobnicate"}, 2, "unknown command"},
-      {{"show"}, 2, "wrong arguments for show"},
+      {{"show"}, 2, "show takes one file"},
       {{"send", "--device"}, 2, "--device needs a value"},
   };
   for (const Case& c : cases) {
@@ -152,9 +153,7 @@ TEST_F(IrToolTest, EachErrorIsOneClearLine) {
     EXPECT_EQ(run.status, c.status);
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     EXPECT_EQ(run.err.rfind("quorvane-ir: ", 0), 0u) << run.err;
-    if (c.status == 1) {
-      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    }
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
   // No permission: the message names the group that grants it.
   io_->Node(env_.dev_root + "/lirc0").open_error = EACCES;
@@ -184,9 +183,51 @@ TEST_F(IrToolTest, HelpForEveryCommand) {
     EXPECT_EQ(help.out.rfind(std::string("usage: quorvane-ir ") + command, 0), 0u) << help.out;
     EXPECT_TRUE(help.err.empty());
   }
-  const ToolRun bare = Tool({});
-  EXPECT_EQ(bare.status, 2);
-  EXPECT_NE(bare.err.find("usage:"), std::string::npos);
+  EXPECT_NE(general.out.find("Exit status: 0 on success, 1 on failure, 2 on a usage error."), std::string::npos);
+}
+
+// Wrong usage is one line naming the help to read, exit status 2, and
+// touches no device; a valid command that fails is 1.
+TEST_F(IrToolTest, VersionAndUsageErrors) {
+  const std::string code = File("code.bin");
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out;  // contained in stdout
+    std::string err;  // stderr exactly, or its start for a failure (1)
+  } cases[] = {
+      {{"--version"}, 0, "quorvane-ir 0.", ""},
+      {{"-h"}, 0, "usage: quorvane-ir COMMAND [ARGS]\n", ""},
+      {{"send", "x", "-h"}, 0, "usage: quorvane-ir send [--device D] CODE\n", ""},
+      {{}, 2, "", "quorvane-ir: no command given (see 'quorvane-ir --help')\n"},
+      {{"frob"}, 2, "", "quorvane-ir: unknown command \"frob\" (see 'quorvane-ir --help')\n"},
+      {{"--bogus"}, 2, "", "quorvane-ir: unknown command \"--bogus\" (see 'quorvane-ir --help')\n"},
+      {{"list", "extra"}, 2, "", "quorvane-ir: list takes no arguments (see 'quorvane-ir list --help')\n"},
+      {{"list", "--device", "lirc0"}, 2, "", "quorvane-ir: list takes no --device (see 'quorvane-ir list --help')\n"},
+      {{"learn"}, 2, "", "quorvane-ir: learn takes one file (see 'quorvane-ir learn --help')\n"},
+      {{"learn", "--device"}, 2, "", "quorvane-ir: --device needs a value (see 'quorvane-ir learn --help')\n"},
+      {{"learn", "--verbose", code}, 2, "", "quorvane-ir: unknown option --verbose (see 'quorvane-ir learn --help')\n"},
+      {{"show", code, "--key", "1"}, 2, "", "quorvane-ir: show takes no --key (see 'quorvane-ir show --help')\n"},
+      {{"convert", code}, 2, "", "quorvane-ir: convert takes two files (see 'quorvane-ir convert --help')\n"},
+      {{"co\nnvert"}, 2, "", "quorvane-ir: unknown command \"co?nvert\" (see 'quorvane-ir --help')\n"},
+      // After "--" a name starting with '-' is a file; a missing file fails (1).
+      {{"show", "--", "-missing"}, 1, "", "quorvane-ir: "},
+      {{"send", code, "--key", "14"}, 1, "", "quorvane-ir: --key 14: expected a key position 0-13\n"},
+  };
+  for (const auto& c : cases) {
+    std::string what;
+    for (const auto& arg : c.args) what += " " + arg;
+    const ToolRun run = Tool(c.args);
+    EXPECT_EQ(run.status, c.status) << what << "\n" << run.err;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << what << "\n" << run.out;
+    if (c.status == 1) {
+      EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << what << "\n" << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << what << "\n" << run.err;
+    } else {
+      EXPECT_EQ(run.err, c.err) << what;
+    }
+  }
+  EXPECT_FALSE(fs::exists(code));
 }
 
 }  // namespace

@@ -259,15 +259,11 @@ TEST_F(RegToolTest, AddAndDeleteWorkInAnyLetterCase) {
            {"add", "HKCU\\X", "/v", "n", "/t", "REG_BINARY", "/d", "0g"},
            {"add", "HKCU\\X", "/v", "n", "/t", "REG_MULTI_SZ", "/d", "a"},
            {"add", "HKCU\\X", "/v", "n", "/d", std::string(260, 'a')},
-           {"add", "HKCU\\X", "/v", "n", "/ve"},
            {"add", "HKXX\\X"},
-           {"add", "HKCU\\X", "/bogus"},
            {"delete", "HKCU\\Missing"},
            {"delete", "HKLM"},
-           {"frobnicate"},
-           {},
        }) {
-    ExpectRefused(Tool(args), args.empty() ? "no arguments" : args.back());
+    ExpectRefused(Tool(args), args.back());
   }
   EXPECT_FALSE(registry.OpenKey(Hive::CurrentUser, "X").ok());
 }
@@ -383,13 +379,57 @@ TEST_F(RegToolTest, TheInstalledMachineDefaultsImport) {
   for (const auto& [id, code] : countries) EXPECT_EQ(textOf("SOFTWARE\\Quorvane\\Common\\Country", id), code) << id;
 }
 
-TEST_F(RegToolTest, HelpIsPrinted) {
-  for (const char* help : {"/?", "--help"}) {
-    const ToolRun run = Tool({help});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("quorvane-reg query KEY"), std::string::npos);
+// The suite's command-line conventions: help (the tool's and each
+// operation's), the version, and wrong usage as one line with exit status 2
+// (a refusal of valid usage is 1) with nothing changed.
+TEST_F(RegToolTest, HelpVersionAndUsageErrors) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out;  // contained in stdout
+    std::string err;  // stderr exactly
+  } cases[] = {
+      {{"/?"}, 0, "quorvane-reg query KEY", ""},
+      {{"--help"}, 0, "Exit status: 0 on success, 1 on failure, 2 on a usage error.", ""},
+      {{"-h"}, 0, "quorvane-reg import FILE", ""},
+      {{"--version"}, 0, "quorvane-reg 0.", ""},
+      {{"import", "/?"}, 0, "Usage: quorvane-reg import FILE\n", ""},
+      {{"QUERY", "--help"}, 0, "Usage: quorvane-reg query KEY [/v NAME | /ve] [/s]\n", ""},
+      {{"delete", "-?"}, 0, "Usage: quorvane-reg delete KEY [/v NAME | /ve | /va] [/f]\n", ""},
+      {{}, 2, "", "ERROR: Invalid syntax. Type \"quorvane-reg /?\" for usage.\n"},
+      {{"frobnicate"}, 2, "", "ERROR: Invalid operation \"frobnicate\". Type \"quorvane-reg /?\" for usage.\n"},
+      {{"frobnicate", "/?"}, 2, "", "ERROR: Invalid operation \"frobnicate\". Type \"quorvane-reg /?\" for usage.\n"},
+      {{"query"}, 2, "", "ERROR: Invalid syntax. Type \"quorvane-reg query /?\" for usage.\n"},
+      {{"add", "HKCU\\X", "/bogus"}, 2, "", "ERROR: Invalid syntax. Type \"quorvane-reg add /?\" for usage.\n"},
+      {{"add", "HKCU\\X", "/v", "n", "/ve"}, 2, "", "ERROR: Invalid syntax. Type \"quorvane-reg add /?\" for usage.\n"},
+      {{"add", "HKCU\\X", "/v"}, 2, "", "ERROR: Invalid syntax. Type \"quorvane-reg add /?\" for usage.\n"},
+      {{"export", "HKCU\\X"}, 2, "", "ERROR: Invalid syntax. Type \"quorvane-reg export /?\" for usage.\n"},
+      {{"import", "a.reg", "/f"}, 2, "", "ERROR: Invalid syntax. Type \"quorvane-reg import /?\" for usage.\n"},
+      {{"fro\nb"}, 2, "", "ERROR: Invalid operation \"fro?b\". Type \"quorvane-reg /?\" for usage.\n"},
+      // Valid usage that fails is 1, not 2.
+      {{"query", "HKCU\\Software\\Missing"},
+       1,
+       "",
+       "ERROR: The system was unable to find the specified registry key or value"},
+  };
+  for (const auto& c : cases) {
+    std::string what;
+    for (const auto& arg : c.args) what += " " + arg;
+    const ToolRun run = Tool(c.args);
+    EXPECT_EQ(run.status, c.status) << what << "\n" << run.err;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << what << "\n" << run.out;
+    if (c.status == 1) {
+      EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << what << "\n" << run.err;
+    } else {
+      EXPECT_EQ(run.err, c.err) << what;
+    }
+    if (c.status != 0) {
+      EXPECT_EQ(run.out, "") << what;
+    }
   }
-  EXPECT_EQ(Tool({"import", "/?"}).status, 0);
+  // One operation's help is not the whole text.
+  EXPECT_EQ(Tool({"import", "/?"}).out.find("quorvane-reg query"), std::string::npos);
+  EXPECT_FALSE(registry.OpenKey(Hive::CurrentUser, "X").ok());
 }
 
 TEST_F(RegToolTest, HostileInputIsRefusedInOneLineWithNothingChanged) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <set>
 #include <stdlib.h>
 
@@ -34,6 +36,143 @@ TEST(CtlParseTest, ChannelsStartsDaysAndActions) {
   EXPECT_EQ(*ctl::ParseAction("shutdown"), 3);
   EXPECT_EQ(*ctl::ParseAction("4"), 4);
   EXPECT_FALSE(ctl::ParseAction("6"));
+}
+
+TEST(CtlParseTest, OnlyDaysTheMonthHasAreDates) {
+  const struct {
+    const char* text;
+    bool valid;
+  } cases[] = {
+      {"2030-02-30 10:00", false}, {"2030-02-29 10:00", false}, {"2028-02-29 10:00", true},
+      {"2100-02-29 10:00", false}, {"2000-02-29 10:00", true},  {"2030-04-31 10:00", false},
+      {"2030-12-31 23:59:59", true}, {"2030-01-31 10:00", true}, {"2030-06-00 10:00", false},
+      {"2030-01-01 24:00", false},
+  };
+  for (const auto& c : cases) {
+    const auto start = ctl::ParseStart(c.text);
+    EXPECT_EQ(start.ok(), c.valid) << c.text;
+    if (!start.ok()) {
+      EXPECT_NE(start.error().message.find(c.text), std::string::npos) << c.text;
+    }
+  }
+  EXPECT_NE(ctl::ParseStart("2030-02-30 10:00").error().message.find("has 28 days"), std::string::npos);
+}
+
+TEST(CtlParseTest, OptionValuesAreNeverTakenForOptions) {
+  const auto described = ctl::ParseScheduleOptions({"--description", "--help", "--id", "-x"});
+  ASSERT_TRUE(described) << described.error().message;
+  EXPECT_FALSE(described->help);
+  EXPECT_EQ(described->description, "--help");
+  EXPECT_EQ(described->id, "-x");
+
+  const auto help = ctl::ParseScheduleOptions({"--minutes", "5", "--help", "--bogus"});
+  ASSERT_TRUE(help);
+  EXPECT_TRUE(help->help);
+
+  const struct {
+    std::vector<std::string> words;
+    const char* message;
+  } refused[] = {
+      {{"--bogus", "1"}, "unknown option --bogus"},
+      {{"stray"}, "\"stray\" is not an option"},
+      {{"--minutes"}, "--minutes: a value is missing"},
+      {{"--start", "2030-02-30 10:00"}, "is not a date"},
+  };
+  for (const auto& c : refused) {
+    const auto options = ctl::ParseScheduleOptions(c.words);
+    ASSERT_FALSE(options) << c.words[0];
+    EXPECT_NE(options.error().message.find(c.message), std::string::npos) << options.error().message;
+  }
+}
+
+// The conventions every tool of the suite keeps: --help and --version,
+// each command's help, a usage error as one line with the hint (exit 2),
+// and with --json a failure as one JSON object on stdout. None of these
+// needs the service: the bus addresses lead nowhere.
+TEST(WakewardCtlConventionsTest, HelpVersionAndUsageErrors) {
+  const std::string tool = std::getenv("QUORVANE_WAKEWARD_CTL");
+  const std::vector<std::string> noBus = {"DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus",
+                                          "DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/bus"};
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string out;  // contained in stdout
+    std::string err;  // stderr exactly
+  } cases[] = {
+      {{"--help"}, 0, "usage: wakeward-ctl [--json] [--system|--session] COMMAND", ""},
+      {{"-h"}, 0, "Exit status: 0 on success, 1 on failure, 2 on a usage error.", ""},
+      {{"--json", "--help"}, 0, "  sleep-time get | set CATEGORY SECONDS | cancel\n", ""},
+      {{"--version"}, 0, "wakeward-ctl 0.", ""},
+      {{"add", "--help"}, 0, "usage: wakeward-ctl [--json] [--system|--session] add OPTIONS\n", ""},
+      {{"add", "--description", "News", "--help"}, 0, "--after ACTION", ""},
+      {{"update", "--help"}, 0, "update ID OPTIONS", ""},
+      {{"update", "SI_X", "-h"}, 0, "update ID OPTIONS", ""},
+      {{"show", "--help"}, 0, "usage: wakeward-ctl [--json] [--system|--session] show ID\n", ""},
+      {{"sleep-time", "--help"}, 0, "shutdown, close-ap, none or 0..5", ""},
+      {{}, 2, "", "wakeward-ctl: no command given (see 'wakeward-ctl --help')\n"},
+      {{"frobnicate"}, 2, "", "wakeward-ctl: unknown command \"frobnicate\" (see 'wakeward-ctl --help')\n"},
+      {{"--bogus", "list"}, 2, "", "wakeward-ctl: unknown option --bogus (see 'wakeward-ctl --help')\n"},
+      {{"list", "--json"},
+       2,
+       "",
+       "wakeward-ctl: unknown option --json (it goes before the command) (see 'wakeward-ctl list --help')\n"},
+      {{"list", "extra"}, 2, "", "wakeward-ctl: list takes no arguments (see 'wakeward-ctl list --help')\n"},
+      {{"show"}, 2, "", "wakeward-ctl: show takes one ID (see 'wakeward-ctl show --help')\n"},
+      {{"delete", "A", "B"}, 2, "", "wakeward-ctl: delete takes one ID (see 'wakeward-ctl delete --help')\n"},
+      {{"update"}, 2, "", "wakeward-ctl: update needs an ID (see 'wakeward-ctl update --help')\n"},
+      {{"add", "--description"},
+       2,
+       "",
+       "wakeward-ctl: --description: a value is missing (see 'wakeward-ctl add --help')\n"},
+      {{"add", "--start", "2030-02-30 20:00"},
+       2,
+       "",
+       "wakeward-ctl: start: \"2030-02-30 20:00\" is not a date (2030-02 has 28 days) "
+       "(see 'wakeward-ctl add --help')\n"},
+      {{"add", "--minutes", "30"},
+       2,
+       "",
+       "wakeward-ctl: a start (--start) is needed (see 'wakeward-ctl add --help')\n"},
+      {{"wakeup", "soon"}, 2, "", "wakeward-ctl: seconds: \"soon\" is not a number (see 'wakeward-ctl wakeup --help')\n"},
+      {{"sleep-time", "nap"},
+       2,
+       "",
+       "wakeward-ctl: sleep-time takes get, set CATEGORY SECONDS or cancel (see 'wakeward-ctl sleep-time --help')\n"},
+      {{"show", "bad\nid", "x"}, 2, "", "wakeward-ctl: show takes one ID (see 'wakeward-ctl show --help')\n"},
+      {{"add", "--bo\ngus"}, 2, "", "wakeward-ctl: unknown option --bo?gus (see 'wakeward-ctl add --help')\n"},
+      {{"--json", "frobnicate"},
+       2,
+       "{\"ok\":false,\"error\":\"usage\",\"message\":\"unknown command \\\"frobnicate\\\"\","
+       "\"hint\":\"see 'wakeward-ctl --help'\"}\n",
+       ""},
+      {{"--json", "add", "--after", "nap\xff"},
+       2,
+       "{\"ok\":false,\"error\":\"usage\",\"message\":\"action: \\\"nap\\ufffd\\\" is not standby, hibernate, "
+       "logoff, shutdown, close-ap, none or 0 .. 5\",\"hint\":\"see 'wakeward-ctl add --help'\"}\n",
+       ""},
+      // Past the usage checks, the missing bus is a failure (1).
+      {{"--session", "list"}, 1, "", ""},
+      {{"--json", "--session", "list"}, 1, "{\"ok\":false,\"error\":\"unavailable\",\"message\":", ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv = c.args;
+    argv.insert(argv.begin(), tool);
+    const RunResult run = RunProgram(argv, std::nullopt, noBus);
+    std::string what;
+    for (const auto& arg : c.args) what += " " + arg;
+    EXPECT_EQ(run.exitCode, c.exitCode) << what << "\n" << run.out << run.err;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << what << "\n" << run.out;
+    if (c.exitCode == 0 || c.args.empty() || c.args[0] != "--session") {
+      EXPECT_EQ(run.err, c.err) << what;
+    } else {
+      // The transport's own words; one line either way.
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << what << "\n" << run.err;
+      EXPECT_EQ(run.out, "") << what;
+    }
+    if (c.exitCode == 2 && run.out.empty()) {
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << what;
+    }
+  }
 }
 
 class WakewardCtlTest : public ::testing::Test {
@@ -84,9 +223,60 @@ TEST_F(WakewardCtlTest, AddListShowUpdateDelete) {
 
   ASSERT_EQ(Ctl({"delete", "SI_NEWS"}).exitCode, 0);
   EXPECT_EQ(Ctl({"--json", "list"}).out, "[]\n");
-  const RunResult gone = Ctl({"show", "SI_NEWS"});
-  EXPECT_EQ(gone.exitCode, 1);
-  EXPECT_NE(gone.err.find("ERROR_ID_1 nErr 1"), std::string::npos) << gone.err;
+}
+
+// The service program answers --help and --version before anything else
+// (no log, no bus); its Windows-style switches stay as they are.
+TEST(WakewardServiceCommandLineTest, HelpAndVersion) {
+  TempDir folder;
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"--help"}, "usage: TeskIrWakeward [-RegServer | -UnregServer | -Service]\n"},
+      {{"-h"}, "Exit status: 0 on success, 1 on failure.\n"},
+      {{"-Service", "--version"}, "TeskIrWakeward 0."},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv = c.args;
+    argv.insert(argv.begin(), std::getenv("QUORVANE_WAKEWARD"));
+    const RunResult run = RunProgram(argv, std::nullopt, {"QUORVANE_MACHINE_DIR=" + folder.path() + "/machine"});
+    EXPECT_EQ(run.exitCode, 0) << c.args[0] << run.err;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+// An unknown ID fails (1) for every command that takes one, without an
+// error number the service never gave, and update stores nothing.
+TEST_F(WakewardCtlTest, UnknownIdsFailForShowUpdateAndDelete) {
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+    std::string json;
+  } cases[] = {
+      {{"show", "SI_NONE"}, "wakeward-ctl: E_FAIL (hr 0x80004005): no schedule SI_NONE\n",
+       "{\"ok\":false,\"error\":\"E_FAIL\",\"hr\":\"0x80004005\",\"message\":\"no schedule SI_NONE\"}\n"},
+      {{"update", "SI_NONE", "--minutes", "90"}, "wakeward-ctl: E_FAIL (hr 0x80004005): no schedule SI_NONE\n",
+       "{\"ok\":false,\"error\":\"E_FAIL\",\"hr\":\"0x80004005\",\"message\":\"no schedule SI_NONE\"}\n"},
+      {{"delete", "SI_NONE"}, "wakeward-ctl: E_FAIL (hr 0x80004005): no schedule SI_NONE\n",
+       "{\"ok\":false,\"error\":\"E_FAIL\",\"hr\":\"0x80004005\",\"message\":\"no schedule SI_NONE\"}\n"},
+  };
+  for (const auto& c : cases) {
+    const RunResult plain = Ctl(c.args);
+    EXPECT_EQ(plain.exitCode, 1) << c.args[0];
+    EXPECT_EQ(plain.out, "") << c.args[0];
+    EXPECT_EQ(plain.err, c.err) << c.args[0];
+
+    std::vector<std::string> jsonArgs = c.args;
+    jsonArgs.insert(jsonArgs.begin(), "--json");
+    const RunResult json = Ctl(jsonArgs);
+    EXPECT_EQ(json.exitCode, 1) << c.args[0];
+    EXPECT_EQ(json.out, c.json) << c.args[0];
+    EXPECT_EQ(json.err, "") << c.args[0];
+  }
+  EXPECT_EQ(Ctl({"--json", "list"}).out, "[]\n");
 }
 
 TEST_F(WakewardCtlTest, AddsWithinOneSecondGetIdsOfTheirOwn) {
@@ -109,6 +299,12 @@ TEST_F(WakewardCtlTest, FailuresNameTheWordTheNumberAndTheText) {
   EXPECT_EQ(conflict.out, "");
   EXPECT_EQ(conflict.err, "wakeward-ctl: ERROR_ID_6 nErr 7 (hr 0x80004005): "
                           "This schedule setting conflicts with another existing schedule.\n");
+  const RunResult jsonConflict =
+      Ctl({"--json", "add", "--id", "SI_B", "--start", "2030-01-02 20:30", "--minutes", "60", "--daily"});
+  EXPECT_EQ(jsonConflict.exitCode, 1);
+  EXPECT_EQ(jsonConflict.err, "");
+  EXPECT_EQ(jsonConflict.out, "{\"ok\":false,\"error\":\"ERROR_ID_6\",\"nErr\":7,\"hr\":\"0x80004005\","
+                              "\"message\":\"This schedule setting conflicts with another existing schedule.\"}\n");
 
   const RunResult noDays = Ctl({"add", "--start", "2030-01-02 08:00", "--weekly", "mon", "--minutes", "0"});
   EXPECT_EQ(noDays.exitCode, 1);
@@ -117,7 +313,7 @@ TEST_F(WakewardCtlTest, FailuresNameTheWordTheNumberAndTheText) {
 
   const RunResult wakeUp = Ctl({"wakeup", "30"});
   EXPECT_EQ(wakeUp.exitCode, 1);
-  EXPECT_NE(wakeUp.err.find("E_FAIL"), std::string::npos);
+  EXPECT_EQ(wakeUp.err, "wakeward-ctl: E_FAIL (hr 0x80004005): no wake-up was set (less than a minute?)\n");
 
   EXPECT_EQ(Ctl({"add", "--start", "yesterday"}).exitCode, 2);
   EXPECT_EQ(Ctl({"frobnicate"}).exitCode, 2);

@@ -1,5 +1,7 @@
 #include "platform/base/CommandLine.h"
 
+#include <cstdio>
+
 #ifndef QUORVANE_VERSION
 #error "QUORVANE_VERSION comes from the build (the project's version)"
 #endif
@@ -42,6 +44,19 @@ std::string CommandLineAfterProgram(int argc, char** argv) {
     line += argv[i];
   }
   return line;
+}
+
+std::optional<int> AnswerHelpOrVersion(int argc, char** argv, std::string_view program, std::string_view help) {
+  if (argc != 2 || argv[1] == nullptr) return std::nullopt;
+  const std::string_view argument = argv[1];
+  if (IsVersion(argument)) {
+    std::fputs(VersionText(program).c_str(), stdout);
+    return kExitSuccess;
+  }
+  if (!IsHelp(argument)) return std::nullopt;
+  std::fwrite(help.data(), 1, help.size(), stdout);
+  std::fputs(std::string(ExitStatusText()).c_str(), stdout);
+  return kExitSuccess;
 }
 
 }  // namespace quorvane::platform::cli

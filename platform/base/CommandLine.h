@@ -3,6 +3,7 @@
 // --help and --version, exit codes 0 (success), 1 (failure), 2 (usage), and
 // a usage error as one line that names where the help is.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,11 @@ std::string UsageErrorLine(std::string_view program, std::string_view problem, s
 
 // The hint alone: "see 'PROGRAM[ COMMAND] --help'".
 std::string HelpHint(std::string_view program, std::string_view command = {});
+
+// For programs whose own arguments are few: when the only argument is
+// --help (-h) or --version, prints `help` (with the exit-status paragraph)
+// or the version to stdout and gives the exit code; nothing otherwise.
+std::optional<int> AnswerHelpOrVersion(int argc, char** argv, std::string_view program, std::string_view help);
 
 // The command line as the programs compare it: everything after the
 // program's name, the words joined by one blank ("//restart", "tesk").

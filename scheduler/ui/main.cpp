@@ -24,6 +24,14 @@
 
 int main(int argc, char** argv) {
   using namespace quorvane;
+  if (const auto answered = platform::cli::AnswerHelpOrVersion(
+          argc, argv, "Velmora Scheduler",
+          "Usage: \"Velmora Scheduler\" [//restart]\n"
+          "Lists and edits the recording schedules of the schedule service (one instance per\n"
+          "machine; a second start brings the running one's window to the front).\n"
+          "  //restart   wait up to 100 s for a previous instance that is still closing\n")) {
+    return *answered;
+  }
   // Read before Qt takes its own options out of the command line.
   const std::string commandLine = platform::cli::CommandLineAfterProgram(argc, argv);
   QApplication app(argc, argv);

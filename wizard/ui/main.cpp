@@ -19,6 +19,15 @@
 
 int main(int argc, char** argv) {
   using namespace quorvane;
+  if (const auto answered = platform::cli::AnswerHelpOrVersion(
+          argc, argv, "Keywise",
+          "Usage: Keywise [tesk | mce]\n"
+          "The tray program from which the remote-control learning wizard runs (one instance;\n"
+          "a second start hands its request to the running one).\n"
+          "  tesk   open the learning wizard\n"
+          "  mce    open it for Windows Media Center's device list\n")) {
+    return *answered;
+  }
   // The command line is read before Qt takes its own options out of it.
   const auto request = wizard::LaunchRequestOf(platform::cli::CommandLineAfterProgram(argc, argv));
   QApplication app(argc, argv);

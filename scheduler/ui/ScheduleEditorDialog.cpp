@@ -21,6 +21,7 @@
 #include <QValidator>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 
 #include "common/artwork/ArtworkTable.h"
 #include "common/ui/SkinBitmap.h"
@@ -51,6 +52,48 @@ QLabel* MakeLabel(const std::string& text, QWidget* parent) {
   auto* label = new QLabel(Q(text), parent);
   label->setTextFormat(Qt::PlainText);
   return label;
+}
+
+// A caption whose mnemonic (given later by GiveMnemonics) focuses `buddy`.
+QLabel* MakeBuddyLabel(const std::string& text, QWidget* buddy, QWidget* parent) {
+  QLabel* label = MakeLabel(text, parent);
+  label->setBuddy(buddy);
+  return label;
+}
+
+// `text` with an Alt+letter mnemonic on its first letter that no earlier
+// caption took (else on its first letter), a literal '&' doubled. Works on
+// the looked-up text, so every language gets mnemonics.
+QString WithMnemonic(const QString& text, QString& taken) {
+  qsizetype at = -1;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (!text[i].isLetterOrNumber()) continue;
+    if (at < 0) at = i;
+    if (!taken.contains(text[i].toLower())) {
+      at = i;
+      break;
+    }
+  }
+  QString marked;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (i == at) marked += u'&';
+    if (text[i] == u'&') marked += u'&';
+    marked += text[i];
+  }
+  if (at >= 0) taken += text[at].toLower();
+  return marked;
+}
+
+// Gives the captions of `buddies` their mnemonics, in this order of
+// preference for the letter.
+void GiveMnemonics(QWidget* dialog, const std::vector<QWidget*>& buddies) {
+  const QList<QLabel*> labels = dialog->findChildren<QLabel*>();
+  QString taken;
+  for (QWidget* buddy : buddies) {
+    for (QLabel* label : labels) {
+      if (label->buddy() == buddy) label->setText(WithMnemonic(label->text(), taken));
+    }
+  }
 }
 
 // Limits an edit to `limit` characters without cutting a longer text it
@@ -148,6 +191,9 @@ void ScheduleEditorDialog::Build() {
   // and shrinks it, with the buttons 10 pixels above the bottom.
   layout->setContentsMargins(12, 10, 12, 10);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  // The record fields first: they are what a schedule is mostly about.
+  GiveMnemonics(this, {name_, major_, afterRecord_, source_, start_, duration_, end_, folder_, split_, quality_,
+                       advanced_});
 }
 
 QWidget* ScheduleEditorDialog::BuildSourceAndRecord() {
@@ -164,7 +210,7 @@ QWidget* ScheduleEditorDialog::BuildSourceAndRecord() {
     source_->addItem(Q(texts_.sources[i]), scheduler::kSourceEntries[i].value);
   }
   auto* sourceGrid = new QGridLayout(sourceGroup);
-  sourceGrid->addWidget(MakeLabel(texts_.videoSource, sourceGroup), 0, 0);
+  sourceGrid->addWidget(MakeBuddyLabel(texts_.videoSource, source_, sourceGroup), 0, 0);
   sourceGrid->addWidget(source_, 0, 1);
   sourceGrid->setColumnStretch(1, 1);
 
@@ -195,11 +241,11 @@ QWidget* ScheduleEditorDialog::BuildSourceAndRecord() {
     afterRecord_->addItem(Q(texts_.afterRecordEntries[i]), scheduler::kAfterRecordEntries[i].value);
   }
   auto* recordGrid = new QGridLayout(recordGroup);
-  recordGrid->addWidget(MakeLabel(texts_.programName, recordGroup), 0, 0);
+  recordGrid->addWidget(MakeBuddyLabel(texts_.programName, name_, recordGroup), 0, 0);
   recordGrid->addWidget(name_, 0, 1);
-  recordGrid->addWidget(MakeLabel(texts_.channel, recordGroup), 1, 0);
+  recordGrid->addWidget(MakeBuddyLabel(texts_.channel, major_, recordGroup), 1, 0);
   recordGrid->addLayout(channel, 1, 1);
-  recordGrid->addWidget(MakeLabel(texts_.afterRecord, recordGroup), 2, 0);
+  recordGrid->addWidget(MakeBuddyLabel(texts_.afterRecord, afterRecord_, recordGroup), 2, 0);
   recordGrid->addWidget(afterRecord_, 2, 1);
   recordGrid->setColumnStretch(1, 1);
 
@@ -240,12 +286,12 @@ QWidget* ScheduleEditorDialog::BuildDate() {
   end_ = MakeTimePicker(QStringLiteral("H : m"), "endTime", texts_.endTime, group);
   auto* grid = new QGridLayout(group);
   grid->addWidget(date_, 0, 0, 1, 3);
-  grid->addWidget(MakeLabel(texts_.startTime, group), 1, 0);
+  grid->addWidget(MakeBuddyLabel(texts_.startTime, start_, group), 1, 0);
   grid->addWidget(start_, 1, 1);
-  grid->addWidget(MakeLabel(texts_.duration, group), 2, 0);
+  grid->addWidget(MakeBuddyLabel(texts_.duration, duration_, group), 2, 0);
   grid->addWidget(duration_, 2, 1);
   grid->addWidget(MakeLabel(texts_.hourMinute, group), 2, 2);
-  grid->addWidget(MakeLabel(texts_.endTime, group), 3, 0);
+  grid->addWidget(MakeBuddyLabel(texts_.endTime, end_, group), 3, 0);
   grid->addWidget(end_, 3, 1);
   grid->setColumnStretch(2, 1);
   return group;
@@ -289,9 +335,7 @@ QWidget* ScheduleEditorDialog::BuildDisk() {
   auto* toggleRow = new QHBoxLayout;
   toggleRow->addWidget(advanced_);
   if (advancedIsBitmap_) {
-    auto* label = MakeLabel(texts_.advanced, box);
-    label->setBuddy(advanced_);
-    toggleRow->addWidget(label);
+    toggleRow->addWidget(MakeBuddyLabel(texts_.advanced, advanced_, box));
   }
   toggleRow->addStretch(1);
 
@@ -372,13 +416,11 @@ QWidget* ScheduleEditorDialog::BuildAdvanced() {
   qualityRow->addWidget(quality_);
   qualityRow->addStretch(1);
 
-  auto* splitLabel = MakeLabel(texts_.splitFileSize, advancedArea_);
-  splitLabel->setBuddy(split_);
-  grid->addWidget(MakeLabel(texts_.saveDestination, advancedArea_), 0, 0);
+  grid->addWidget(MakeBuddyLabel(texts_.saveDestination, folder_, advancedArea_), 0, 0);
   grid->addLayout(folderRow, 0, 1);
-  grid->addWidget(splitLabel, 1, 0);
+  grid->addWidget(MakeBuddyLabel(texts_.splitFileSize, split_, advancedArea_), 1, 0);
   grid->addLayout(splitRow, 1, 1);
-  grid->addWidget(MakeLabel(texts_.videoQuality, advancedArea_), 2, 0);
+  grid->addWidget(MakeBuddyLabel(texts_.videoQuality, quality_, advancedArea_), 2, 0);
   grid->addLayout(qualityRow, 2, 1);
   grid->setColumnStretch(1, 1);
   return advancedArea_;

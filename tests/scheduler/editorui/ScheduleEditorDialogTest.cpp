@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QImage>
+#include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
@@ -334,6 +336,54 @@ class ScheduleEditorDialogTest : public QObject {
     QCOMPARE(e.service.updated.size(), std::size_t(1));
     QCOMPARE(wire::GetText(e.service.updated[0].szMajorCh), std::string("12345"));
     QCOMPARE(wire::GetText(e.service.updated[0].ID), std::string("SI_1"));
+  }
+
+  // Alt+<letter> on a caption focuses the field it names, in any language;
+  // no two captions share a letter.
+  void mnemonicsFocusTheirFields_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Program Name") << "" << int(Qt::Key_P) << "programName" << "&Program Name";
+    QTest::newRow("Channel") << "" << int(Qt::Key_C) << "majorChannel" << "&Channel";
+    QTest::newRow("After End Record") << "" << int(Qt::Key_A) << "afterRecord" << "&After End Record";
+    QTest::newRow("Video Source") << "" << int(Qt::Key_V) << "source" << "&Video Source";
+    QTest::newRow("Start Time") << "" << int(Qt::Key_S) << "startTime" << "&Start Time";
+    QTest::newRow("Duration") << "" << int(Qt::Key_D) << "duration" << "&Duration";
+    QTest::newRow("End Time") << "" << int(Qt::Key_E) << "endTime" << "&End Time";
+    QTest::newRow("Save Destination: first free letter") << "" << int(Qt::Key_T) << "folder" << "Save Des&tination";
+    QTest::newRow("Kanal") << "rcger" << int(Qt::Key_K) << "majorChannel" << "&Kanal";
+    QTest::newRow("Nach Aufnahmeende") << "rcger" << int(Qt::Key_N) << "afterRecord" << "&Nach Aufnahmeende";
+    QTest::newRow("Startzeit after Sendungsname") << "rcger" << int(Qt::Key_T) << "startTime" << "S&tartzeit";
+  }
+  void mnemonicsFocusTheirFields() {
+    QFETCH(QString, language);
+    QFETCH(int, key);
+    QFETCH(QString, field);
+    QFETCH(QString, caption);
+    Editor e;
+    if (!language.isEmpty()) QVERIFY(e.env.UseLanguage(language.toStdString()));
+    e.Open();
+    QTest::mouseClick(e.dialog->advancedToggle(), Qt::LeftButton);
+    QWidget* target = e.dialog->findChild<QWidget*>(field);
+    QVERIFY(target != nullptr);
+    QPushButton* cancel = e.Find<QPushButton>("cancel");
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key(key), Qt::AltModifier);
+    QCOMPARE(e.dialog->focusWidget(), target);
+
+    QStringList letters;
+    bool captionSeen = false;
+    for (QLabel* label : e.dialog->findChildren<QLabel*>()) {
+      if (label->buddy() == nullptr) continue;
+      const QKeySequence mnemonic = QKeySequence::mnemonic(label->text());
+      QVERIFY2(!mnemonic.isEmpty(), qPrintable(label->text()));
+      QVERIFY2(!letters.contains(mnemonic.toString()), qPrintable(label->text()));
+      letters << mnemonic.toString();
+      captionSeen = captionSeen || (label->buddy() == target && label->text() == caption);
+    }
+    QVERIFY2(captionSeen, qPrintable(caption));
   }
 
   void pickersAndRecurrenceFollowTheRules() {

@@ -1,9 +1,9 @@
 // Keywise end to end on a display (Xvfb) against the simulator process:
 // "tesk" reaches the tray window, which shows the wizard; the wizard is
-// walked through every page, the learning page taking its codes from the
-// simulated remote (q311-sim press), the test pages switching and tuning
-// the simulated box with the learned codes, and Finish registering the box
-// as the current device.
+// walked through every page (tests/e2e/KeywiseWalk.h), the learning page
+// taking its codes from the simulated remote (q311-sim press), the test
+// pages switching and tuning the simulated box with the learned codes, and
+// Finish registering the box as the current device.
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -22,6 +22,7 @@
 #include "common/lang/LanguageKeys.h"
 #include "common/settings/DeviceRegistry.h"
 #include "common/ui/QtLoopBridge.h"
+#include "tests/e2e/KeywiseWalk.h"
 #include "tests/wizard/ui-sheet/KeywiseViewFixture.h"
 #include "wizard/learning/LearningPage.h"
 #include "wizard/tray/TrayMessages.h"
@@ -32,12 +33,6 @@
 namespace quorvane::ui {
 
 using wizard::PageIndex;
-
-// The remote's key of a key position, as q311-sim names it.
-const char* SimKey(int position) {
-  static const char* const kKeys[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "OK", "POWER", "PLUS100", "DOT"};
-  return position >= 0 && position < 14 ? kKeys[position] : "?";
-}
 
 class KeywiseWizardE2ETest : public QObject {
   Q_OBJECT
@@ -58,17 +53,6 @@ class KeywiseWizardE2ETest : public QObject {
     run.start(Sim(), QStringList{"--socket", socket_} + words);
     if (!run.waitForFinished(20000)) return QStringLiteral("(q311-sim did not end)");
     return QString::fromLocal8Bit(run.readAllStandardOutput() + run.readAllStandardError());
-  }
-
-  template <typename T>
-  static T* Find(QWidget* page, const char* name) {
-    return page->findChild<T*>(QString::fromLatin1(name));
-  }
-  static QAbstractButton* KeypadKey(QWidget* page, int position) {
-    for (KeypadButton* button : page->findChildren<KeypadButton*>()) {
-      if (button->position() == position) return button;
-    }
-    return nullptr;
   }
 
  private slots:
@@ -114,102 +98,11 @@ class KeywiseWizardE2ETest : public QObject {
     TrayWindow tray(fixture_->context(), std::move(options));
     QVERIFY(tray.Create().ok());
 
-    // The walk: each page is handled once it is current; the learning page
-    // on every tick until all its keys are in.
-    std::set<PageIndex> handled;
-    std::map<std::pair<int, int>, bool> pressed;  // (row, capture) pressed on the remote
-    std::vector<PageIndex> visited;
-    QString failure;
-    bool finished = false;
-    QTimer driver;
-    driver.setInterval(50);
-    connect(&driver, &QTimer::timeout, [&] {
-      WizardSheetView* sheet = tray.openWizard();
-      if (sheet == nullptr || !sheet->isVisible() || !failure.isEmpty()) return;
-      const PageIndex page = *sheet->sheet().current();
-      QWidget* view = sheet->currentPageView();
-      if (visited.empty() || visited.back() != page) visited.push_back(page);
-      auto next = [&] {
-        if (sheet->nextButton()->isEnabled()) sheet->nextButton()->click();
-      };
-      if (page == PageIndex::kLearning) {
-        auto& learning = dynamic_cast<wizard::LearningPage&>(sheet->pageView(page)->model());
-        if (learning.complete()) return next();
-        const int row = learning.acceptedCount();
-        const auto& cells = learning.rows()[static_cast<std::size_t>(row)];
-        const bool second = learning.phase() == wizard::LearningPage::Capture::kSecond;
-        const std::string& awaited = second ? cells.second : cells.first;
-        // Press once the page waits for this capture (its dots show).
-        if (awaited.empty() || awaited[0] != '.' || pressed[{row, second}]) return;
-        pressed[{row, second}] = true;
-        SimCommand({"press", "--at", "sensor", SimKey(cells.position)});
-        return;
-      }
-      if (!handled.insert(page).second) return next();
-      switch (page) {
-        case PageIndex::kInputName:
-          QTest::keyClicks(Find<QLineEdit>(view, "edit1029"), QStringLiteral("Cable"));
-          break;
-        case PageIndex::kConfirmDisplay: Find<QRadioButton>(view, "radio1013")->click(); break;
-        case PageIndex::kConfirmDigit: Find<QRadioButton>(view, "radio1017")->click(); break;
-        case PageIndex::kConfirmDigit2: Find<QRadioButton>(view, "radio1016")->click(); break;
-        case PageIndex::kConfirmInput: Find<QRadioButton>(view, "radio1020")->click(); break;
-        case PageIndex::kTestPowerKey: {
-          QAbstractButton* power = KeypadKey(view, 11);
-          if (power == nullptr) {
-            failure = "no Power key on the power test";
-            return;
-          }
-          power->click();
-          Find<QRadioButton>(view, "radio1110")->click();
-          break;
-        }
-        case PageIndex::kTestConduction:
-          // Keys at a person's pace: the box misses keys that come too close.
-          for (int digit : {1, 2, 3}) {
-            QAbstractButton* key = KeypadKey(view, digit);
-            if (key == nullptr) {
-              failure = "no digit keys on the channel test";
-              return;
-            }
-            QTest::qWait(400);
-            key->click();
-          }
-          Find<QRadioButton>(view, "radio1025")->click();
-          break;
-        case PageIndex::kReadyToUse:
-          finished = true;
-          sheet->finishButton()->click();
-          return;
-        default:
-          break;
-      }
-    });
-    driver.start();
-
-    // The request returns when the wizard has closed; a walk that gets
-    // stuck is ended by the deadline.
-    bool returned = false;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    connect(&deadline, &QTimer::timeout, [&] {
-      failure = "the walk did not end in time";
-      if (tray.openWizard() != nullptr) tray.openWizard()->done(QDialog::Rejected);
-    });
-    deadline.start(240000);
-    QTimer::singleShot(0, [&] {
-      tray.context().sendToTray(wizard::WM_START_WIZARD, 0, 0);
-      returned = true;
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(returned, 300000);
-    driver.stop();
-    auto pages = [&visited] {
-      QStringList names;
-      for (PageIndex p : visited) names << QString::number(static_cast<int>(p));
-      return names.join(' ');
-    };
-    QVERIFY2(failure.isEmpty(), qPrintable(failure + " after pages " + pages()));
-    QVERIFY2(finished, qPrintable("pages " + pages()));
+    const testing::KeywiseWalk walk = testing::WalkKeywiseWizard(
+        tray, [this](const QStringList& words) { SimCommand(words); }, std::chrono::minutes(4));
+    QVERIFY2(walk.failure.isEmpty(), qPrintable(walk.failure + " after pages " + walk.Pages()));
+    QVERIFY2(walk.finished, qPrintable("pages " + walk.Pages()));
+    const std::vector<PageIndex>& visited = walk.visited;
 
     // Every page, in order, with the channel-123 page for a three-digit box.
     std::vector<PageIndex> all;

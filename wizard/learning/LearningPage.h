@@ -85,6 +85,12 @@ class LearningPage final : public WizardPage {
   // Stops the timers and releases the device (leaving, or before the
   // cancel question).
   void OnKillActive(WizardSheetData& sheet) override;
+  // The cancel question: learning stops while it is open (no key is taken
+  // in the meantime) and goes on where it stopped when the user stays.
+  void OnCancelQuestion(WizardSheetData& sheet) override { OnKillActive(sheet); }
+  void OnCancelAnswered(WizardSheetData& /*sheet*/, bool wizardEnds) override {
+    if (!wizardEnds) OnCancelDeclined();
+  }
   // The user declined to cancel: learning goes on where it stopped.
   void OnCancelDeclined();
   // A double click on a list row: learn that key again.

@@ -556,15 +556,21 @@ TEST_F(LearningPageTest, CancelDeclinedTakesLearningUpAgain) {
   Enter(*page, kPlain);
   Learn({RemoteKey::k0});
   ASSERT_TRUE(world.Press(RemoteKey::k1));  // first press of #1
-  page->OnKillActive(sheet);
+  // The sheet asks whether to end: learning stops while the question is open.
+  page->OnCancelQuestion(sheet);
   EXPECT_FALSE(page->deviceOpen());
   world.Wait(2s);
-  page->OnCancelDeclined();
+  page->OnCancelAnswered(sheet, false);
   EXPECT_TRUE(page->deviceOpen());
   EXPECT_EQ(page->rows()[0].result, "V");
   EXPECT_EQ(page->rows()[1].first, "O");
   ASSERT_TRUE(world.Press(RemoteKey::k1));
   EXPECT_EQ(page->acceptedCount(), 2);
+
+  // Yes ends the wizard: the device stays released.
+  page->OnCancelQuestion(sheet);
+  page->OnCancelAnswered(sheet, true);
+  EXPECT_FALSE(page->deviceOpen());
 }
 
 // ---- The device -------------------------------------------------------------------------

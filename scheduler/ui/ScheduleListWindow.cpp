@@ -94,10 +94,8 @@ ScheduleListWindow::ScheduleListWindow(Context context, Flows flows, QWidget* pa
   }
 }
 
-ScheduleListWindow::~ScheduleListWindow() {
-  *alive_ = false;
-  connection_.UnInitScheduleServ();
-}
+// The connection ends with its member (UnInitScheduleServ, once).
+ScheduleListWindow::~ScheduleListWindow() { *alive_ = false; }
 
 void ScheduleListWindow::BuildList() {
   list_ = new QTreeWidget(this);

@@ -10,8 +10,7 @@ namespace quorvane::devmanager {
 namespace {
 
 // The tray starts the wizard on this message, whoever sends it.
-constexpr std::uint32_t kStartWizard = windows::WM_LEARNING_NO_DEVICE;
-static_assert(kStartWizard == 1125);
+constexpr std::uint32_t kStartWizard = windows::WM_START_WIZARD;
 
 }  // namespace
 

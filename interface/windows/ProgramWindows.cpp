@@ -12,7 +12,10 @@ std::span<const ProgramMessage> ProgramMessages() {
       ProgramMessage{"WM_SCHEDULES_CHANGED", WM_SCHEDULES_CHANGED, kSchedulerClass},
       ProgramMessage{"WM_IEPG_RECORD", WM_IEPG_RECORD, kSchedulerClass},
       ProgramMessage{"WM_MCE_REMINDER", WM_MCE_REMINDER, kSchedulerClass},
-      ProgramMessage{"WM_LEARNING_NO_DEVICE", WM_LEARNING_NO_DEVICE, kLearningTrayClass},
+      ProgramMessage{"WM_START_WIZARD", WM_START_WIZARD, kLearningTrayClass},
+      ProgramMessage{"WM_OPEN_SCHEDULER", WM_OPEN_SCHEDULER, kLearningTrayClass},
+      ProgramMessage{"WM_OPEN_MEDIA_PLAYER", WM_OPEN_MEDIA_PLAYER, kLearningTrayClass},
+      ProgramMessage{"WM_FOCUS_WIZARD", WM_FOCUS_WIZARD, kLearningTrayClass},
   };
   return kMessages;
 }

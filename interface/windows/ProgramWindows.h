@@ -22,8 +22,14 @@ inline constexpr std::uint32_t WM_SHOW_SCHEDULER = 0x0D6B;
 inline constexpr std::uint32_t WM_SCHEDULES_CHANGED = 0x809A;
 inline constexpr std::uint32_t WM_IEPG_RECORD = 0x80CA;  // lParam: record file number
 inline constexpr std::uint32_t WM_MCE_REMINDER = 0x80CB;
-// To the wizard's tray window: the scheduler found no device configured.
-inline constexpr std::uint32_t WM_LEARNING_NO_DEVICE = 0x0465;  // WM_USER + 101
+// To the wizard's tray window (class and title above).
+// Start the wizard; wParam 1: Media Center launch, anything else normal.
+// The scheduler posts it when no box is taught yet, Kitroster for "+".
+inline constexpr std::uint32_t WM_START_WIZARD = 1125;  // 0x0465, WM_USER + 101
+inline constexpr std::uint32_t WM_OPEN_SCHEDULER = 1126;
+inline constexpr std::uint32_t WM_OPEN_MEDIA_PLAYER = 1127;
+// Bring the open wizard to the front.
+inline constexpr std::uint32_t WM_FOCUS_WIZARD = 1128;
 
 struct ProgramMessage {
   std::string_view name;

@@ -25,7 +25,7 @@ LearningStatusCheck::WizardTray LearningStatusCheck::SessionWizardTray() {
       [] { return platform::FindWindow(windows::kLearningTrayClass, windows::kLearningTrayTitle).has_value(); },
       [] {
         auto tray = platform::FindWindow(windows::kLearningTrayClass, windows::kLearningTrayTitle);
-        return tray && platform::PostMessage(*tray, windows::WM_LEARNING_NO_DEVICE).ok();
+        return tray && platform::PostMessage(*tray, windows::WM_START_WIZARD).ok();
       }};
 }
 

@@ -5,18 +5,17 @@
 
 #include <cstdint>
 
+#include "interface/windows/ProgramWindows.h"
+
 namespace quorvane::wizard {
 
 // The tray icon's callback (lParam: the mouse message).
 inline constexpr std::uint32_t WM_TRAY_ICON = 1124;
-// Start the wizard; wParam 1 = Media Center launch, anything else normal.
-inline constexpr std::uint32_t WM_START_WIZARD = 1125;
-// Open the scheduler (sent by the finish page).
-inline constexpr std::uint32_t WM_OPEN_SCHEDULER = 1126;
-// Open the capture vendor's media player.
-inline constexpr std::uint32_t WM_OPEN_MEDIA_PLAYER = 1127;
-// Bring the open wizard to the front (the sheet posts it when created).
-inline constexpr std::uint32_t WM_FOCUS_WIZARD = 1128;
+// 1125-1128 reach it from other programs too: one table for them all.
+using windows::WM_FOCUS_WIZARD;
+using windows::WM_OPEN_MEDIA_PLAYER;
+using windows::WM_OPEN_SCHEDULER;
+using windows::WM_START_WIZARD;
 
 // Mouse messages carried in the icon callback's lParam.
 inline constexpr std::int64_t kMouseLeftDoubleClick = 515;

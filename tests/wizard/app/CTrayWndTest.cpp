@@ -139,7 +139,7 @@ TEST_F(CTrayWndTest, StartingTheWizardMinimisesMediaCenterAndRunsOneWizardInTheR
     EXPECT_EQ(m.wParam, SC_MINIMIZE);
   }
   // The scheduler's own request when no device is registered is the same message.
-  EXPECT_EQ(WM_START_WIZARD, windows::WM_LEARNING_NO_DEVICE);
+  EXPECT_EQ(WM_START_WIZARD, 0x0465u);  // what the scheduler posts when no box is taught
 }
 
 TEST_F(CTrayWndTest, FocusRequestsReachOnlyAnOpenWizard) {

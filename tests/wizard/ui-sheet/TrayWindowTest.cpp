@@ -197,7 +197,7 @@ class TrayWindowTest : public QObject {
       t->openWizard()->reject();
     });
     poll.start(10);
-    QVERIFY(platform::PostMessage(*window, windows::WM_LEARNING_NO_DEVICE, 1).ok());
+    QVERIFY(platform::PostMessage(*window, windows::WM_START_WIZARD, 1).ok());
     QTRY_VERIFY_WITH_TIMEOUT(opened, 20000);
     QTRY_VERIFY(tray->openWizard() == nullptr);
   }
